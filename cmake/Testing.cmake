@@ -1,0 +1,10 @@
+include(GoogleTest)
+
+# vibrel_test(<name> <sources...> [LIBS <libs...>])
+# A GoogleTest executable beside the code it tests, registered case by case with CTest.
+function(vibrel_test name)
+  cmake_parse_arguments(T "" "" "LIBS" ${ARGN})
+  add_executable(${name} ${T_UNPARSED_ARGUMENTS})
+  target_link_libraries(${name} PRIVATE ${T_LIBS} GTest::gtest GTest::gtest_main GTest::gmock)
+  gtest_discover_tests(${name} DISCOVERY_TIMEOUT 120 PROPERTIES TIMEOUT 600)
+endfunction()
