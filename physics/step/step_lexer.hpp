@@ -1,0 +1,48 @@
+#pragma once
+// The tokens of a DATA section: values, lists, expected characters and type
+// names. Only the STEP reader uses these. Every byte offset in an error text
+// counts from the first byte of the section body (`base`).
+#include <cstddef>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "physics/step/step_data.hpp"
+#include "physics/step/step_result.hpp"
+
+namespace vibrel {
+
+// Lists and typed values deeper than this are refused: the reader recurses
+// once per level, and real files nest three or four deep.
+inline constexpr std::size_t kStepMaxNesting = 64;
+
+struct StepCursor {
+  std::string_view text;  // the whole file; a section ends at its ENDSEC statement
+  std::size_t pos = 0;
+  std::size_t base = 0;   // where the section body begins
+  std::size_t depth = 0;  // lists open around the cursor
+
+  std::size_t offset() const { return pos - base; }
+  bool at_end() const { return pos >= text.size(); }
+};
+
+// Steps over blanks (tab, line feed, form feed, carriage return, space) and
+// comments; a comment without its end runs to the end of the text.
+void skip_blanks_and_comments(StepCursor& c);
+
+// One value of any kind, leaving the cursor after it.
+StepResult<StepValue> next_step_value(StepCursor& c);
+
+// A parenthesised, comma-separated list of values.
+StepResult<StepList> read_list(StepCursor& c);
+
+// Requires the character `ch` after blanks and comments and steps over it.
+std::optional<StepError> expect_char(StepCursor& c, char ch);
+
+// The run of name bytes (digits, letters, '_' and '!') after blanks and
+// comments, upper-cased; empty when none follows.
+std::string read_keyword(StepCursor& c);
+
+bool is_step_name_byte(char ch);
+
+}  // namespace vibrel
