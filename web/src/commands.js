@@ -1,0 +1,21 @@
+// The one module that spells the back end's command names and argument keys.
+import { invokeCommand, listenEvent } from './host.js';
+
+export { listenEvent };
+
+export const startup = () => invokeCommand('startup');
+export const update = (params, haveSound, haveBode) => invokeCommand('update', { params, haveSound, haveBode });
+export const motion = (params, have) => invokeCommand('motion', { params, have });
+export const feGeometry = () => invokeCommand('fe_geometry');
+export const samples = () => invokeCommand('samples');
+export const saveWav = () => invokeCommand('save_wav');
+export const exportReport = (params, date, stamp) => invokeCommand('export_report', { params, date, stamp });
+export const saveParams = (params, stamp) => invokeCommand('save_params', { params, stamp });
+export const openParams = () => invokeCommand('open_params');
+export const openManual = () => invokeCommand('open_manual');
+export const openStep = () => invokeCommand('open_step');
+export const joinStep = (ids, reverse) => invokeCommand('join_step', { ids, reverse });
+export const cutPlan = (params) => invokeCommand('cut_plan', { params: { ...params } });
+export const cutUnison = (params) => invokeCommand('cut_unison', { params: { ...params } });
+
+export const onFeSolvedEvent = (handler) => listenEvent('fe-solved', handler);

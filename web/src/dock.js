@@ -1,0 +1,168 @@
+// The dock below the top bar: sixteen panels ("boîtes") in a default layout
+// that every start opens, the tab menu, the "Boîtes" menu and the titles.
+import { createDockview, themeDark } from 'dockview-core';
+import { attachTooltip, button, elt } from './ui.js';
+import { paneFor, refreshAll, setAfterRefresh } from './registry.js';
+import { store } from './state.js';
+
+const TITLES = {
+  Section: 'Section',
+  Form: 'Forme',
+  LengthMaterial: 'Longueur, matière',
+  Strike: 'Frappe',
+  Bench: 'Banc',
+  Animation: 'Animation',
+  Sound: 'Son',
+  View3d: 'Vue 3D',
+  Properties: 'Propriétés de la section',
+  Modes: null,
+  Tuning: null,
+  Response: 'Réponse à la frappe',
+  Spectrum: 'Son et spectre',
+  Bode: 'Réponse en fréquence',
+  Motion: 'Mouvement [mm]',
+  Waves: 'Ondes',
+};
+export const PANEL_IDS = Object.keys(TITLES);
+
+let dock = null;
+let view = null;
+
+const fixationName = () => store.startupData.fixations[store.workingParams.fixation]?.[0] ?? '';
+
+export function panelTitle(id) {
+  if (id === 'Modes') {
+    return store.isCurved() ? `Modes EF, ${fixationName()} [Hz]` : `Modes de flexion, ${fixationName()} [Hz]`;
+  }
+  if (id === 'Tuning') return store.isCurved() ? 'Accorder la taille' : 'Accorder la longueur';
+  return TITLES[id];
+}
+
+const elementFor = (id) => (id === 'View3d' ? view.el : paneFor(id).el);
+
+export function retitlePanels() {
+  for (const panel of dock.panels) {
+    const title = panelTitle(panel.id);
+    if (panel.title !== title) panel.api.setTitle(title);
+  }
+}
+
+/** The 3-D view draws only while its tab is shown; the flag travels with the next request. */
+export function syncViewVisibility() {
+  const panel = dock.getPanel('View3d');
+  const visible = Boolean(panel && panel.api.isVisible);
+  view.visible = visible;
+  store.workingParams.show_3d = visible;
+}
+
+function tabMenuItems({ panel }) {
+  const items = [
+    panel.api.isMaximized()
+      ? { label: 'Rétablir', action: () => panel.api.exitMaximized() }
+      : { label: 'Agrandir', action: () => panel.api.maximize() },
+  ];
+  if (panel.id !== 'View3d') {
+    items.push({
+      label: 'Faire flotter',
+      disabled: panel.api.location.type === 'floating',
+      action: () => dock.addFloatingGroup(panel),
+    });
+  }
+  return items;
+}
+
+const add = (id, position, inactive = false) =>
+  dock.addPanel({ id, component: id, title: panelTitle(id), position, inactive });
+
+export function defaultLayout() {
+  dock.clear();
+  add('View3d');
+  add('Section', { referencePanel: 'View3d', direction: 'left' });
+  add('LengthMaterial', { referencePanel: 'Section', direction: 'below' });
+  add('Form', { referencePanel: 'LengthMaterial', direction: 'within' }, true);
+  add('Strike', { referencePanel: 'LengthMaterial', direction: 'within' }, true);
+  add('Sound', { referencePanel: 'LengthMaterial', direction: 'below' });
+  add('Animation', { referencePanel: 'Sound', direction: 'within' }, true);
+  add('Bench', { referencePanel: 'Sound', direction: 'within' }, true);
+  add('Modes', { referencePanel: 'View3d', direction: 'right' });
+  add('Properties', { referencePanel: 'Modes', direction: 'within' }, true);
+  add('Tuning', { referencePanel: 'Modes', direction: 'below' });
+  add('Response', { referencePanel: 'Tuning', direction: 'within' }, true);
+  add('Spectrum', { referencePanel: 'View3d', direction: 'below' });
+  for (const id of ['Bode', 'Motion', 'Waves']) add(id, { referencePanel: 'Spectrum', direction: 'within' }, true);
+
+  const w = dock.width;
+  const h = dock.height;
+  const group = (id) => dock.getPanel(id).group.api;
+  group('Section').setSize({ width: 0.23 * w });
+  group('Modes').setSize({ width: 0.47 * w });
+  group('Section').setSize({ height: 0.3 * h });
+  group('Sound').setSize({ height: 0.4 * h });
+  group('View3d').setSize({ height: 0.45 * h });
+  group('Modes').setSize({ height: 0.55 * h });
+  syncViewVisibility();
+}
+
+export function createDock(dockElement, gongView) {
+  view = gongView;
+  dock = createDockview(dockElement, {
+    theme: { ...themeDark, name: 'quib', className: 'dockview-theme-dark quib-dock', gap: 6 },
+    createComponent: ({ id }) => {
+      const element = elementFor(id);
+      element.style.height = '100%';
+      return { element, init: () => {} };
+    },
+    getTabContextMenuItems: tabMenuItems,
+    singleTabMode: 'default',
+  });
+  dock.onDidLayoutChange(syncViewVisibility);
+  defaultLayout();
+  setAfterRefresh(retitlePanels);
+  return dock;
+}
+
+function toggleBox(id) {
+  const panel = dock.getPanel(id);
+  if (panel) panel.api.close();
+  else {
+    const group = dock.activeGroup;
+    dock.addPanel({
+      id,
+      component: id,
+      title: panelTitle(id),
+      ...(group ? { position: { referenceGroup: group, direction: 'within' } } : {}),
+    });
+  }
+  syncViewVisibility();
+}
+
+/** The "Boîtes" menu: closes and re-opens panels and restores the default layout. */
+export function boxesMenu() {
+  const list = elt('div', { class: 'list' });
+  const menu = elt('div', { class: 'menu' });
+  const fill = () => {
+    const rows = PANEL_IDS.map((id) => {
+      const box = elt('input', { type: 'checkbox' });
+      box.checked = Boolean(dock.getPanel(id));
+      box.addEventListener('change', () => toggleBox(id));
+      return elt('label', {}, [box, panelTitle(id)]);
+    });
+    const reset = button('Disposition par défaut', () => {
+      defaultLayout();
+      menu.classList.remove('open');
+    }, 'link');
+    list.replaceChildren(...rows, elt('hr'), reset);
+  };
+  const toggle = button('Boîtes', (e) => {
+    e.stopPropagation();
+    fill();
+    menu.classList.toggle('open');
+  });
+  attachTooltip(toggle, "Glisser l'onglet d'une boîte pour la déplacer, l'empiler sur une autre ou la mettre à côté");
+  list.addEventListener('click', (e) => e.stopPropagation());
+  document.addEventListener('click', () => menu.classList.remove('open'));
+  menu.append(toggle, list);
+  return menu;
+}
+
+export { refreshAll };

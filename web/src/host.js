@@ -1,0 +1,67 @@
+// The transport to the back end, the same for the desktop window and the
+// browser host: a command is a POST of its JSON arguments to /ipc/<name> on the
+// page's own origin, carrying the token from the page's address. Events come as
+// server-sent events on /events (browser host) or through window.__vibrelEmit,
+// which the desktop host calls.
+
+const token = new URLSearchParams(window.location.search).get('token') ?? '';
+const headers = (extra) => (token ? { ...extra, 'X-Vibrel-Token': token } : extra);
+const listeners = new Map();
+
+/** Calls a named command; resolves with its JSON reply (an ArrayBuffer for raw bytes), rejects with the error text. */
+export async function invokeCommand(name, args = {}) {
+  const response = await fetch(new URL(`/ipc/${name}`, window.location.href), {
+    method: 'POST',
+    headers: headers({ 'Content-Type': 'application/json' }),
+    body: JSON.stringify(args),
+  });
+  if (!response.ok) throw await response.text();
+  const type = response.headers.get('Content-Type') ?? '';
+  if (type.startsWith('application/octet-stream')) return response.arrayBuffer();
+  return response.json();
+}
+
+function emit(name, payload) {
+  for (const handler of listeners.get(name) ?? []) handler(payload);
+}
+window.__vibrelEmit = emit;
+
+let streaming = null;
+
+/** Reads the event stream of the browser host; the token travels in a header, so fetch rather than EventSource. */
+async function streamEvents() {
+  const response = await fetch(new URL('/events', window.location.href), { headers: headers({}) });
+  if (!response.ok || !response.body) throw new Error(`events: ${response.status}`);
+  readStream(response.body.pipeThrough(new TextDecoderStream()).getReader());
+}
+
+async function readStream(reader) {
+  let buffer = '';
+  for (;;) {
+    const { value, done } = await reader.read();
+    if (done) return;
+    buffer += value.replace(/\r\n?/g, '\n');
+    let end;
+    while ((end = buffer.indexOf('\n\n')) >= 0) {
+      const block = buffer.slice(0, end);
+      buffer = buffer.slice(end + 2);
+      let event = 'message';
+      const data = [];
+      for (const line of block.split('\n')) {
+        if (line.startsWith('event:')) event = line.slice(6).trim();
+        else if (line.startsWith('data:')) data.push(line.slice(5).trimStart());
+      }
+      if (data.length) emit(event, data.join('\n'));
+    }
+  }
+}
+
+/** Registers a handler for an event sent to every window; resolves once the registration stands. */
+export async function listenEvent(name, handler) {
+  if (!listeners.has(name)) listeners.set(name, []);
+  listeners.get(name).push(handler);
+  if (window.location.protocol.startsWith('http')) {
+    streaming ??= streamEvents();
+    await streaming;
+  }
+}

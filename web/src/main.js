@@ -1,0 +1,62 @@
+// The main window's page: start-up, global keys and the frame loop.
+import './styles/main.css';
+import { startup, openManual } from './commands.js';
+import { store } from './state.js';
+import { GongView } from './view3d/gong-view.js';
+import { buildBar, checkForUpdate, showSplash } from './bar.js';
+import { createDock } from './dock.js';
+import { registerPanels } from './panels/index.js';
+import { allPanes, refreshAll } from './registry.js';
+import { strikeAndListen } from './sound.js';
+import { typingInField } from './typing.js';
+
+/** The longest step of the animations per frame, so a hidden window does not jump ahead. */
+const MAX_FRAME_SECONDS = 0.1;
+
+function installKeys() {
+  window.addEventListener('keydown', (e) => {
+    if (e.code === 'Space' && !typingInField() && !e.repeat) {
+      e.preventDefault();
+      strikeAndListen();
+    } else if (e.key === 'F1') {
+      e.preventDefault();
+      openManual();
+    }
+  });
+}
+
+function startFrameLoop(view) {
+  let previous = performance.now();
+  const step = (now) => {
+    const dt = Math.min(Math.max(now - previous, 0) / 1000, MAX_FRAME_SECONDS);
+    previous = now;
+    const wp = store.workingParams;
+    if (!wp.paused) wp.t += dt * wp.time_scale;
+    view.frame(dt);
+    for (const pane of allPanes()) pane.frame();
+    requestAnimationFrame(step);
+  };
+  requestAnimationFrame(step);
+}
+
+export async function startUi() {
+  store.initStore(await startup());
+  registerPanels();
+  const view = new GongView();
+  const refreshBar = buildBar(document.getElementById('bar'));
+  createDock(document.getElementById('dock'), view);
+  refreshAll();
+  store.onResults(() => {
+    store.resultCount += 1;
+    refreshAll();
+    refreshBar();
+  });
+  await store.onFeSolved(() => view.fetchGeometry());
+  store.scheduleUpdate();
+  installKeys();
+  startFrameLoop(view);
+  await showSplash();
+  checkForUpdate();
+}
+
+startUi();

@@ -1,0 +1,100 @@
+// The page's working settings, the last replies, and the update cycle that
+// keeps them current: at most one cycle per display frame, at most one in
+// flight, and one follow-up for whatever changed meanwhile.
+
+/**
+ * @param {object} deps
+ * @param {(params, haveSound, haveBode) => Promise} deps.update
+ * @param {(params, have) => Promise} deps.motion
+ * @param {(callback) => void} deps.requestFrame  runs the callback on the next display frame
+ * @param {(...args) => void} deps.logError
+ * @param {(handler) => Promise} deps.listenFeSolved  registers a handler for "fe-solved"
+ */
+export function createStore({ update, motion, requestFrame, logError, listenFeSolved }) {
+  let frameRequested = false;
+  let inFlight = false;
+  let followUp = false;
+  const listeners = [];
+
+  const store = {
+    startupData: null,
+    workingParams: null,
+    lastResult: null,
+    lastMotion: null,
+    heldKeys: { sound: '', bode: '', motion: '' },
+    resultCount: 0,
+
+    /** Keeps the start-up data; the working settings start as a deep copy of its defaults. */
+    initStore(data) {
+      store.startupData = data;
+      store.workingParams = structuredClone(data.initial);
+    },
+
+    isCurved: () => store.workingParams.form !== 'Straight',
+
+    setParam(key, value) {
+      store.workingParams[key] = value;
+      store.scheduleUpdate();
+    },
+
+    scheduleUpdate() {
+      if (frameRequested) return;
+      frameRequested = true;
+      requestFrame(() => {
+        frameRequested = false;
+        store.runUpdate();
+      });
+    },
+
+    onResults(listener) {
+      listeners.push(listener);
+    },
+
+    /** A new finite-element solution: one more cycle, then the callback (the geometry fetch). */
+    onFeSolved(callback) {
+      return listenFeSolved(() => {
+        store.scheduleUpdate();
+        callback();
+      });
+    },
+
+    async runUpdate() {
+      if (inFlight) {
+        followUp = true;
+        return;
+      }
+      inFlight = true;
+      try {
+        const sentTuneMode = store.workingParams.tune_mode;
+        const result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
+        if (result.sound !== null) store.heldKeys.sound = result.sound.key;
+        if (result.bode !== null) store.heldKeys.bode = result.bode.key;
+        if (store.lastResult) {
+          result.sound ??= store.lastResult.sound;
+          result.bode ??= store.lastResult.bode;
+        }
+        // A mode picked while this cycle was in flight wins over the reply's
+        // clamped copy of the one sent; the next cycle clamps it in turn.
+        const params = store.workingParams;
+        if (params.tune_mode === sentTuneMode) params.tune_mode = result.tune_mode;
+        params.target_hz = Math.max(params.target_hz, 1);
+        store.lastResult = result;
+        const reply = await motion(store.workingParams, store.heldKeys.motion);
+        if (reply !== null) {
+          store.heldKeys.motion = reply.key;
+          store.lastMotion = reply;
+        }
+        for (const listener of listeners) listener(result);
+      } catch (error) {
+        logError('update failed', error);
+      } finally {
+        inFlight = false;
+        if (followUp) {
+          followUp = false;
+          store.scheduleUpdate();
+        }
+      }
+    },
+  };
+  return store;
+}

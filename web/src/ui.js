@@ -1,0 +1,232 @@
+// The toolkit shared by both pages: panes that rebuild only when their key
+// changes, bound updaters, element builders, sliders, the tooltip, and the
+// number formats. A build creates elements once; updaters change them in place.
+import './styles/ui.css';
+import { fmtNumber } from './ui/format.js';
+import { SLIDER_STEPS, valueToPosition, positionToValue, parseBoxValue } from './ui/slider-map.js';
+
+export * from './ui/format.js';
+export { SLIDER_STEPS } from './ui/slider-map.js';
+
+// Lists of the pane being built; null at every other moment.
+let currentParts = null;
+let currentFrameParts = null;
+
+export class Pane {
+  constructor(spec) {
+    this.spec = spec;
+    this.el = elt('div', { class: 'pane' });
+    this.lastKey = null;
+    this.parts = [];
+    this.frameParts = [];
+  }
+
+  refresh() {
+    const key = this.spec.key();
+    if (key !== this.lastKey) {
+      this.lastKey = key;
+      this.el.replaceChildren();
+      this.parts = [];
+      this.frameParts = [];
+      currentParts = this.parts;
+      currentFrameParts = this.frameParts;
+      try {
+        this.spec.build(this.el);
+      } finally {
+        currentParts = null;
+        currentFrameParts = null;
+      }
+      return;
+    }
+    for (const part of this.parts) part();
+  }
+
+  frame() {
+    for (const part of this.frameParts) part();
+  }
+}
+
+/** Registers an updater with the pane being built (if any) and runs it once now. */
+export function bind(updater) {
+  if (currentParts) currentParts.push(updater);
+  updater();
+}
+
+/** Registers a per-frame callback with the pane being built; dropped outside a build. */
+export function onFrame(callback) {
+  if (currentFrameParts) currentFrameParts.push(callback);
+}
+
+/** Creates an element; `class` sets the class list, other attributes are set as text. */
+export function elt(tag, attrs = {}, children = []) {
+  const el = document.createElement(tag);
+  for (const [name, value] of Object.entries(attrs)) {
+    if (value === undefined || value === null) continue;
+    if (name === 'class') el.className = value;
+    else el.setAttribute(name, String(value));
+  }
+  for (const child of children) el.append(child);
+  return el;
+}
+
+const setText = (el, text) => {
+  if (el.textContent !== text) el.textContent = text;
+};
+
+/** Writes a fixed text once, or binds a getter. */
+function textInto(el, textOrGetter) {
+  if (typeof textOrGetter === 'function') bind(() => setText(el, String(textOrGetter())));
+  else el.textContent = textOrGetter;
+}
+
+export function boundText(tag, cls, getter) {
+  const el = elt(tag, { class: cls });
+  bind(() => setText(el, String(getter())));
+  return el;
+}
+
+export function subLabel(textOrGetter) {
+  const el = elt('div', { class: 'sub' });
+  textInto(el, textOrGetter);
+  return el;
+}
+
+export function button(label, onClick, cls) {
+  const el = elt('button', { class: cls, type: 'button' });
+  textInto(el, label);
+  el.addEventListener('click', onClick);
+  return el;
+}
+
+export function toggleButton(label, isSelected, onClick) {
+  const el = button(label, onClick);
+  bind(() => el.classList.toggle('selected', Boolean(isSelected())));
+  return el;
+}
+
+export const wrapRow = (children) => elt('div', { class: 'wrap' }, children);
+
+export function checkbox(label, get, set) {
+  const input = elt('input', { type: 'checkbox' });
+  input.addEventListener('change', () => set(input.checked));
+  bind(() => {
+    const on = Boolean(get());
+    if (input.checked !== on) input.checked = on;
+  });
+  return elt('label', { class: 'check' }, [input, label]);
+}
+
+/** A select over [value, label] pairs; values compare by their JSON text. */
+export function select(options, get, set, enabled) {
+  const el = elt('select');
+  options.forEach(([, label], i) => el.append(elt('option', { value: i }, [label])));
+  el.addEventListener('change', () => set(options[Number(el.value)][0]));
+  bind(() => {
+    const current = JSON.stringify(get());
+    const index = Math.max(0, options.findIndex(([value]) => JSON.stringify(value) === current));
+    if (el.value !== String(index)) el.value = String(index);
+    el.disabled = enabled ? !enabled() : false;
+  });
+  return el;
+}
+
+/** Key/value rows; cells are rebuilt only when the number of rows changes. */
+export function factList(rowsGetter) {
+  const el = elt('div', { class: 'facts' });
+  bind(() => {
+    const rows = rowsGetter();
+    if (el.children.length !== 2 * rows.length) {
+      el.replaceChildren(...rows.flatMap(([k, v]) => [elt('div', { class: 'k' }, [k]), elt('div', { class: 'v' }, [v])]));
+      return;
+    }
+    rows.forEach(([k, v], i) => {
+      setText(el.children[2 * i], k);
+      setText(el.children[2 * i + 1], v);
+    });
+  });
+  return el;
+}
+
+export function calloutBox(isError, content) {
+  const el = elt('div', { class: isError ? 'callout error' : 'callout caution' });
+  if (Array.isArray(content)) el.append(...content);
+  else el.append(content);
+  return el;
+}
+
+export function colourKey(entries) {
+  return elt(
+    'div',
+    { class: 'key' },
+    entries.map(([colour, label]) => {
+      const span = elt('span', {}, [label]);
+      span.style.setProperty('--dot', colour);
+      return span;
+    }),
+  );
+}
+
+/** Shows a fixed text in the page's single tooltip while the pointer is over the element. */
+export function attachTooltip(el, text) {
+  const tip = () => document.getElementById('tooltip');
+  el.addEventListener('pointerenter', () => {
+    const t = tip();
+    if (!t) return;
+    t.textContent = text;
+    t.classList.add('shown');
+  });
+  el.addEventListener('pointermove', (e) => {
+    const t = tip();
+    if (!t) return;
+    t.style.left = `${Math.min(e.clientX + 12, window.innerWidth - t.offsetWidth - 8)}px`;
+    t.style.top = `${e.clientY + 18}px`;
+  });
+  el.addEventListener('pointerleave', () => tip()?.classList.remove('shown'));
+  return el;
+}
+
+/** A range track with a number box and a unit, bound to a getter and a setter. */
+export function slider(get, set, opts) {
+  const integer = Boolean(opts.integer);
+  const range = elt('input', { type: 'range', min: 0, max: SLIDER_STEPS, step: 1 });
+  // A text box rather than a number input: a number input reports "0,25" as
+  // empty, and French users type the comma.
+  const box = elt('input', { type: 'text', inputmode: 'decimal', class: 'num' });
+  const unit = elt('span', { class: 'unit' }, [(opts.suffix ?? '').trim()]);
+
+  const update = () => {
+    const value = get();
+    const position = String(valueToPosition(value, opts));
+    if (range.value !== position) range.value = position;
+    range.style.setProperty('--fill', `${(100 * Number(position)) / SLIDER_STEPS}%`);
+    if (document.activeElement !== box) {
+      const text = fmtNumber(value, integer);
+      if (box.value !== text) box.value = text;
+    }
+    const on = opts.enabled ? Boolean(opts.enabled()) : true;
+    range.disabled = !on;
+    box.disabled = !on;
+  };
+
+  range.addEventListener('input', () => {
+    set(positionToValue(Number(range.value), opts));
+    update();
+  });
+  box.addEventListener('change', () => {
+    const value = parseBoxValue(box.value, opts);
+    if (value === null) return;
+    set(value);
+    update();
+  });
+  box.addEventListener('keydown', (e) => {
+    if (e.key === 'Enter') box.blur();
+  });
+  box.addEventListener('blur', update);
+
+  bind(update);
+  return elt('div', { class: 'row' }, [range, box, unit]);
+}
+
+export function sliderField(label, get, set, opts) {
+  return elt('div', { class: 'field' }, [subLabel(label), slider(get, set, opts)]);
+}

@@ -1,0 +1,53 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { exp0, fix0, fix1, fix2, fix3, fmtNumber, signed } from '../../src/ui/format.js';
+
+test('fmtNumber follows the number-box rule', () => {
+  const cases = [
+    [0.6, false, '0.6'],
+    [0, false, '0'],
+    [100000, false, '1.00e+5'],
+    [250000, false, '2.50e+5'],
+    [99999.4, false, '99999'],
+    [0.000999, false, '9.99e-4'],
+    [0.0002, false, '2.00e-4'],
+    [0.001, false, '0.001'],
+    [0.00123, false, '0.00123'],
+    [3.14159, false, '3.142'],
+    [1788, false, '1788'],
+    [-0.6, false, '-0.6'],
+    [-250000, false, '-2.50e+5'],
+    [2.5, false, '2.5'],
+    [12.5, true, '13'],
+    [-12.5, true, '-12'],
+    [7.6, true, '8'],
+    [-0.4, true, '0'],
+  ];
+  for (const [x, integer, text] of cases) assert.equal(fmtNumber(x, integer), text, `${x} integer=${integer}`);
+});
+
+test('fixed formats round halves away from zero on the exact value', () => {
+  const cases = [
+    [fix0, 1788.4, '1788'],
+    [fix0, 2.5, '3'],
+    [fix0, -2.5, '-3'],
+    [fix1, 2.25, '2.3'],
+    [fix1, -2.25, '-2.3'],
+    [fix2, 0.5, '0.50'],
+    [fix3, 1.5, '1.500'],
+  ];
+  for (const [format, x, text] of cases) assert.equal(format(x), text, `${format.name}(${x})`);
+});
+
+test('signed puts "+" before zero and positives, keeps the minus of negatives', () => {
+  assert.equal(signed(0, 1), '+0.0');
+  assert.equal(signed(3.21, 1), '+3.2');
+  assert.equal(signed(-0.04, 1), '-0.0');
+  assert.equal(signed(-12.345, 2), '-12.35');
+});
+
+test('exp0 writes one mantissa digit and the bare exponent', () => {
+  assert.equal(exp0(0.0003), '3e-4');
+  assert.equal(exp0(1e-4), '1e-4');
+  assert.equal(exp0(25000), '3e+4');
+});

@@ -1,0 +1,178 @@
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { createStore } from '../../src/store.js';
+
+/**
+ * A store whose commands are answered by hand: each call parks a deferred
+ * promise; frames run when the test says so.
+ */
+function harness() {
+  const calls = [];
+  const frames = [];
+  const errors = [];
+  const feHandlers = [];
+  const park = (name) => (params, ...keys) =>
+    new Promise((resolve, reject) => calls.push({ name, params: structuredClone(params), keys, resolve, reject }));
+  const store = createStore({
+    update: park('update'),
+    motion: park('motion'),
+    requestFrame: (callback) => frames.push(callback),
+    logError: (...args) => errors.push(args),
+    listenFeSolved: async (handler) => feHandlers.push(handler),
+  });
+  store.initStore({ initial: { form: 'Straight', length_mm: 90, tune_mode: 0, target_hz: 1788, nested: [1, 2] } });
+  const settle = () => new Promise((resolve) => setImmediate(resolve));
+  const runFrame = async () => {
+    const pending = frames.splice(0);
+    for (const callback of pending) callback();
+    await settle();
+  };
+  const pending = (name) => calls.filter((c) => c.name === name && !c.done);
+  const answer = async (name, reply) => {
+    const call = pending(name)[0];
+    call.done = true;
+    call.resolve(reply);
+    await settle();
+  };
+  const fail = async (name, error) => {
+    const call = pending(name)[0];
+    call.done = true;
+    call.reject(error);
+    await settle();
+  };
+  return { store, calls, frames, errors, feHandlers, runFrame, answer, fail, pending };
+}
+
+const reply = (extra = {}) => ({ sound: null, bode: null, tune_mode: 0, fe_generation: 0, ...extra });
+
+test('the working settings are a deep copy of the defaults', () => {
+  const { store } = harness();
+  store.workingParams.nested.push(3);
+  assert.deepEqual(store.startupData.initial.nested, [1, 2]);
+  assert.equal(store.isCurved(), false);
+  store.workingParams.form = 'Arc';
+  assert.equal(store.isCurved(), true);
+});
+
+test('ten changes within one frame send one update with the last values', async () => {
+  const h = harness();
+  for (let i = 1; i <= 10; i++) h.store.setParam('length_mm', i);
+  assert.equal(h.frames.length, 1);
+  await h.runFrame();
+  assert.equal(h.calls.length, 1);
+  assert.equal(h.calls[0].params.length_mm, 10);
+  assert.deepEqual(h.calls[0].keys, ['', '']);
+});
+
+test('changes while a cycle is in flight give exactly one follow-up with the latest values', async () => {
+  const h = harness();
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  for (const length of [50, 60, 70]) {
+    h.store.setParam('length_mm', length);
+    await h.runFrame();
+  }
+  assert.equal(h.pending('update').length, 1, 'never two updates in flight');
+  await h.answer('update', reply());
+  await h.answer('motion', null);
+  assert.equal(h.frames.length, 1, 'one follow-up frame');
+  await h.runFrame();
+  assert.equal(h.pending('update').length, 1);
+  assert.equal(h.pending('update')[0].params.length_mm, 70);
+  await h.answer('update', reply());
+  await h.answer('motion', null);
+  assert.equal(h.frames.length, 0, 'idle afterwards');
+});
+
+test('a cycle keeps sound and Bode data the reply leaves out, and sends back the keys it holds', async () => {
+  const h = harness();
+  const seen = [];
+  h.store.onResults((r) => seen.push(r));
+  const sound = { key: 's1' };
+  const bode = { key: 'b1' };
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  await h.answer('update', reply({ sound, bode }));
+  assert.deepEqual(h.pending('motion')[0].keys, ['']);
+  await h.answer('motion', { key: 'm1' });
+  assert.deepEqual(h.store.heldKeys, { sound: 's1', bode: 'b1', motion: 'm1' });
+
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  assert.deepEqual(h.pending('update')[0].keys, ['s1', 'b1']);
+  await h.answer('update', reply());
+  assert.deepEqual(h.pending('motion')[0].keys, ['m1']);
+  await h.answer('motion', null);
+  assert.equal(h.store.lastResult.sound, sound);
+  assert.equal(h.store.lastResult.bode, bode);
+  assert.deepEqual(h.store.lastMotion, { key: 'm1' });
+  assert.equal(seen.length, 2, 'a null motion still runs the listeners');
+});
+
+test('motion carries the reply\'s tuning mode, a target of at least 1 Hz and edits made meanwhile', async () => {
+  const h = harness();
+  h.store.workingParams.target_hz = 0;
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  h.store.workingParams.length_mm = 42;
+  await h.answer('update', reply({ tune_mode: 3 }));
+  const motion = h.pending('motion')[0];
+  assert.equal(motion.params.tune_mode, 3);
+  assert.equal(motion.params.target_hz, 1);
+  assert.equal(motion.params.length_mm, 42);
+});
+
+test('a tuning mode picked while the cycle was in flight is kept', async () => {
+  const h = harness();
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  h.store.setParam('tune_mode', 5);
+  await h.answer('update', reply({ tune_mode: 0 }));
+  assert.equal(h.store.workingParams.tune_mode, 5);
+});
+
+test('a rejected update logs "update failed", sends no motion and leaves the last result', async () => {
+  const h = harness();
+  const seen = [];
+  h.store.onResults((r) => seen.push(r));
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  await h.fail('update', 'boom');
+  assert.equal(h.pending('motion').length, 0);
+  assert.equal(h.calls.filter((c) => c.name === 'motion').length, 0);
+  assert.deepEqual(h.errors, [['update failed', 'boom']]);
+  assert.equal(h.store.lastResult, null);
+  assert.equal(seen.length, 0);
+  h.store.scheduleUpdate();
+  assert.equal(h.frames.length, 1, 'the next change starts a new cycle');
+});
+
+test('a rejected motion keeps the stored reply but runs no listener', async () => {
+  const h = harness();
+  const seen = [];
+  h.store.onResults((r) => seen.push(r));
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  const r = reply({ sound: { key: 's' } });
+  await h.answer('update', r);
+  await h.fail('motion', 'no');
+  assert.equal(h.store.lastResult, r);
+  assert.equal(h.store.heldKeys.sound, 's');
+  assert.equal(seen.length, 0);
+  assert.equal(h.errors.length, 1);
+});
+
+test('"fe-solved" schedules a cycle and calls back, also during a cycle', async () => {
+  const h = harness();
+  let fetched = 0;
+  await h.store.onFeSolved(() => fetched++);
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  h.feHandlers[0]('1');
+  assert.equal(fetched, 1);
+  await h.runFrame();
+  assert.equal(h.pending('update').length, 1, 'the event becomes the follow-up');
+  await h.answer('update', reply());
+  await h.answer('motion', null);
+  assert.equal(h.frames.length, 1);
+});
