@@ -1,0 +1,26 @@
+#pragma once
+// The spectrum of the strike sound as the user interface plots it: levels in
+// decibels below the strongest line, up to a little above the highest partial.
+#include <span>
+#include <vector>
+
+#include "physics/model/partial.hpp"
+
+namespace vibrel {
+
+struct SpectrumLine {
+  double freq_hz;
+  double level_db;  // 0 at the strongest line, floored at -120
+  bool operator==(const SpectrumLine&) const = default;
+};
+
+// Upper end of the plotted spectrum: min(1.3 fmax + 100, 20000) Hz over the
+// partials' frequencies (NaN skipped); 100 Hz without partials.
+double spectrum_upper_freq(std::span<const Partial> partials);
+
+// Hann-windowed FFT of the 48000 Hz samples, of the smallest power-of-two
+// length that holds them (at least 1024; at most 262144, later samples left
+// out), bins from 0 Hz up to below `upper_hz` and at most up to 24000 Hz.
+std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz);
+
+}  // namespace vibrel
