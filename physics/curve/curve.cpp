@@ -48,6 +48,30 @@ std::size_t coil_steps(double sweep) {
   return std::clamp(saturating_count(sweep / kTwoPi * 4096), std::size_t{512}, kMaxCoilSteps);
 }
 
+// Calls visit(theta, length) at every step of the coil's arc-length table, the
+// first at (0, 0): the trapezoid rule on the speed |dr/dtheta|.
+template <class Visit>
+void walk_coil(const Curve::Coil& k, Visit visit) {
+  const double cr = k.radial_pitch / kTwoPi, ca = k.axial_pitch / kTwoPi;
+  const double extra = cr * cr + ca * ca;
+  auto speed = [&](double th) {
+    const double r = th * cr + k.r0;
+    return std::sqrt(r * r + extra);
+  };
+  const std::size_t n = coil_steps(k.sweep);
+  double prev_th = 0, prev_g = speed(0), len = 0;
+  visit(0.0, 0.0);
+  for (std::size_t i = 1; i <= n; ++i) {
+    // The last parameter is the sweep itself, not a rounded i * sweep / n.
+    const double th = i == n ? k.sweep : static_cast<double>(i) * k.sweep / static_cast<double>(n);
+    const double g = speed(th);
+    len += (th - prev_th) * (prev_g + g) * 0.5;
+    visit(th, len);
+    prev_th = th;
+    prev_g = g;
+  }
+}
+
 }  // namespace
 
 Curve curve_from_params(const Params& p) {
@@ -72,16 +96,21 @@ Curve curve_from_params(const Params& p) {
   return {Curve::Straight{0}};
 }
 
-bool curve_is_valid(const Curve& c) {
-  return std::visit(
+bool curve_is_valid(const Curve& c) { return curve_is_valid(c, curve_length(c)); }
+
+bool curve_is_valid(const Curve& c, double length) {
+  // A length that is not finite (an infinite sweep or size) makes no curve
+  // either: nothing could be meshed along it.
+  const bool shape_ok = std::visit(
       Overload{
           [](const Curve::Straight& s) { return s.length > 0; },
           [](const Curve::Coil& k) {
             return k.r0 > 0 && k.sweep > 0 && k.r0 + k.radial_pitch * k.sweep / kTwoPi > 0;
           },
-          [&](const Curve::Points& p) { return p.points.size() >= 2 && curve_length(c) > 0; },
+          [](const Curve::Points& p) { return p.points.size() >= 2; },
       },
       c.kind);
+  return shape_ok && length > 0 && std::isfinite(length);
 }
 
 ArcLengthTable arc_length_table(const Curve& c) {
@@ -93,26 +122,13 @@ ArcLengthTable arc_length_table(const Curve& c) {
             t.lengths = {0, s.length};
           },
           [&](const Curve::Coil& k) {
-            // Trapezoid rule on the speed |dr/dtheta| of the coil.
-            const double cr = k.radial_pitch / kTwoPi, ca = k.axial_pitch / kTwoPi;
-            const double extra = cr * cr + ca * ca;
-            auto speed = [&](double th) {
-              const double r = th * cr + k.r0;
-              return std::sqrt(r * r + extra);
-            };
             const std::size_t n = coil_steps(k.sweep);
-            t.params.resize(n + 1);
-            t.lengths.resize(n + 1);
-            t.params[0] = 0;
-            t.lengths[0] = 0;
-            double prev_g = speed(0);
-            for (std::size_t i = 1; i <= n; ++i) {
-              const double th = static_cast<double>(i) * k.sweep / static_cast<double>(n);
-              const double g = speed(th);
-              t.params[i] = th;
-              t.lengths[i] = t.lengths[i - 1] + (th - t.params[i - 1]) * (prev_g + g) * 0.5;
-              prev_g = g;
-            }
+            t.params.reserve(n + 1);
+            t.lengths.reserve(n + 1);
+            walk_coil(k, [&](double th, double len) {
+              t.params.push_back(th);
+              t.lengths.push_back(len);
+            });
           },
           [&](const Curve::Points& p) {
             const std::size_t m = p.points.size();
@@ -139,6 +155,12 @@ ArcLengthTable arc_length_table(const Curve& c) {
 
 double curve_length(const Curve& c) {
   if (const auto* s = std::get_if<Curve::Straight>(&c.kind)) return s->length;
+  if (const auto* k = std::get_if<Curve::Coil>(&c.kind)) {
+    // The table's last length, without storing the table.
+    double len = 0;
+    walk_coil(*k, [&](double, double l) { len = l; });
+    return len;
+  }
   const ArcLengthTable t = arc_length_table(c);
   return t.lengths.empty() ? 0 : t.lengths.back();
 }

@@ -48,9 +48,11 @@ inline constexpr std::size_t kMaxCoilSteps = std::size_t{1} << 18;
 Curve curve_from_params(const Params& p);
 
 // Straight: length > 0. Coil: r0 > 0, sweep > 0 and a positive radius at the
-// tip. Points: at least two points and a positive length. Only valid curves
-// are meshed or resampled.
+// tip. Points: at least two points. Every kind: a finite, positive length.
+// Only valid curves are meshed or resampled.
 bool curve_is_valid(const Curve& c);
+// The same, with curve_length(c) already measured.
+bool curve_is_valid(const Curve& c, double length);
 
 ArcLengthTable arc_length_table(const Curve& c);
 

@@ -61,6 +61,9 @@ TEST(Curve, CoilLengthsAndSteps) {
   for (const auto& c : cases) {
     const ArcLengthTable t = arc_length_table(curve_from_params(c.p));
     EXPECT_EQ(t.lengths.size(), c.steps + 1) << c.what;
+    EXPECT_EQ(t.params.back(), std::get<Curve::Coil>(curve_from_params(c.p).kind).sweep) << c.what;
+    const double len = curve_length(curve_from_params(c.p));
+    EXPECT_TRUE(len == t.lengths.back() || (std::isnan(len) && std::isnan(t.lengths.back()))) << c.what;
     if (!std::isnan(c.length)) {
       EXPECT_NEAR(t.lengths.back() / c.length, 1, 1e-13) << c.what;
     }
@@ -126,6 +129,11 @@ TEST(Curve, Validity) {
   nan_len.length_mm = std::nan("");
   Params arc0 = with_form(Form::Arc);
   arc0.arc_angle_deg = 0;
+  Params endless = with_form(Form::Helix);
+  endless.helix_turns = std::numeric_limits<double>::infinity();
+  Params far = with_form(Form::Imported);
+  far.imported = {{0, 0, 0}, {1e308, 0, 0}};
+  far.import_scale = 1e10;
   const struct {
     const char* what;
     Params p;
@@ -142,6 +150,8 @@ TEST(Curve, Validity) {
       {"imported, empty", with_form(Form::Imported), false},
       {"imported, one point", one_point, false},
       {"imported, zero length", same_points, false},
+      {"helix of infinite turns", endless, false},
+      {"imported, infinite length", far, false},
   };
   for (const auto& c : cases) EXPECT_EQ(curve_is_valid(curve_from_params(c.p)), c.valid) << c.what;
 }
