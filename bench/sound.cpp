@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "physics/model/motion_steps.hpp"
 #include "physics/model/spectrum.hpp"
 #include "physics/model/synth.hpp"
 
@@ -29,6 +30,16 @@ void BM_SoundSpectrum(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sound_spectrum(samples, upper));
 }
 BENCHMARK(BM_SoundSpectrum)->Unit(benchmark::kMillisecond);
+
+// The sampling part of the motion after the strike: 32 modes at the highest
+// rate over 2.5 s, cut into 600 steps.
+void BM_MotionSteps(benchmark::State& state) {
+  std::vector<ObservedTerm> terms;
+  for (int i = 0; i < 32; ++i)
+    terms.push_back({{1.0 / (i + 1), 0.5 / (i + 1), 0.1}, 2 * 3.141592653589793 * 200.0 * (i + 1) * (i + 1), 0.5});
+  for (auto _ : state) benchmark::DoNotOptimize(motion_steps(terms, 160000, 400000, 666));
+}
+BENCHMARK(BM_MotionSteps)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vibrel

@@ -15,8 +15,8 @@ std::vector<WavePoint> signal_envelope(std::span<const float> samples, double se
   for (std::size_t begin = 0; begin < n; begin += slice) {
     float lo = std::numeric_limits<float>::infinity(), hi = -lo;
     for (const float v : samples.subspan(begin, std::min(slice, n - begin))) {
-      lo = std::fmin(lo, v);
-      hi = std::fmax(hi, v);
+      if (v < lo) lo = v;  // NaN compares false: skipped
+      if (v > hi) hi = v;
     }
     if (lo > hi) lo = hi = 0;  // nothing but NaN: drawn as silence
     const double t = static_cast<double>(begin) * seconds / duration_samples;
