@@ -3,6 +3,7 @@
 
 #include <vector>
 
+#include "physics/model/bode.hpp"
 #include "physics/model/motion_steps.hpp"
 #include "physics/model/spectrum.hpp"
 #include "physics/model/synth.hpp"
@@ -30,6 +31,20 @@ void BM_SoundSpectrum(benchmark::State& state) {
   for (auto _ : state) benchmark::DoNotOptimize(sound_spectrum(samples, upper));
 }
 BENCHMARK(BM_SoundSpectrum)->Unit(benchmark::kMillisecond);
+
+// 32 counting modes spread from 60 Hz to 19 kHz, loss factors near 1e-3.
+void BM_BodePoints(benchmark::State& state) {
+  Model m;
+  for (int i = 0; i < 32; ++i) {
+    FeModeInfo r;
+    r.freq = 60.0 * (1 + i) * (1 + i) * 0.31 + 40 * i;
+    r.amp = 1.0 / (1 + i % 5);
+    r.tau = 1 / (3.141592653589793 * r.freq * 1e-3);
+    m.fe_rows.push_back(r);
+  }
+  for (auto _ : state) benchmark::DoNotOptimize(bode_points(m));
+}
+BENCHMARK(BM_BodePoints)->Unit(benchmark::kMillisecond);
 
 // The sampling part of the motion after the strike: 32 modes at the highest
 // rate over 2.5 s, cut into 600 steps.

@@ -4,6 +4,11 @@
 #include <cmath>
 #include <complex>
 #include <limits>
+#include <numbers>
+
+#include <fmt/format.h>
+
+#include "physics/model/key_text.hpp"
 
 namespace vibrel {
 namespace {
@@ -20,7 +25,59 @@ std::complex<double> term_response(double f, const ModalTerm& t) {
   return {t.amplitude * d / denom, -t.amplitude * t.loss / denom};
 }
 
+// Largest level, NaN skipped, from 0, raised to at least 1e-300.
+double peak_level(std::span<const ResponsePoint> points) {
+  double peak = 0;
+  for (const ResponsePoint& p : points)
+    if (p.level > peak) peak = p.level;
+  return std::max(peak, 1e-300);
+}
+
 }  // namespace
+
+std::vector<ModalTerm> bode_modal_terms(std::span<const FeModeInfo> rows) {
+  std::vector<ModalTerm> terms;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const FeModeInfo& r = rows[i];
+    if (!r.active || !(r.freq > 1) || !(std::abs(r.amp) > 1e-9)) continue;
+    const double w = 2 * std::numbers::pi * r.freq;
+    terms.push_back({r.freq, r.amp * r.amp / (w * w), 1 / (std::numbers::pi * r.freq * r.tau), i});
+  }
+  return terms;
+}
+
+std::vector<ResponsePoint> bode_points(const Model& m) {
+  const auto terms = bode_modal_terms(m.fe_rows);
+  auto points = modal_response(bode_grid(terms), terms);
+  const double peak = peak_level(points);
+  for (ResponsePoint& p : points) {
+    p.x = std::log10(p.x);
+    p.level = 20 * std::log10(p.level / peak);
+  }
+  return points;
+}
+
+std::vector<BodeMode> bode_mode_curves(const Model& m) {
+  const auto terms = bode_modal_terms(m.fe_rows);
+  const auto grid = bode_grid(terms);
+  const double peak = peak_level(modal_response(grid, terms));
+  std::vector<BodeMode> curves;
+  curves.reserve(terms.size());
+  for (const ModalTerm& t : terms) {
+    auto [level, phase] = frf_db_phase(grid, t, peak);
+    curves.push_back({m.fe_rows[t.mode].label, t.freq, std::move(level), std::move(phase)});
+  }
+  return curves;
+}
+
+std::string mode_list_key(const Model& m) {
+  std::string key = "[";
+  for (const FeModeInfo& r : m.fe_rows) {
+    if (key.size() > 1) key += ", ";
+    key += fmt::format("({}, {}, {}, {})", key_number(r.freq), key_number(r.amp), key_number(r.tau), r.active);
+  }
+  return key + "]";
+}
 
 std::vector<double> log_grid(double lo, double hi) {
   std::vector<double> grid(kLogSteps + 1);

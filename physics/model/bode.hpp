@@ -7,6 +7,8 @@
 #include <string>
 #include <vector>
 
+#include "physics/model/model.hpp"
+
 namespace vibrel {
 
 // One mode's term: H_k(f) = A (d - i g) / (d^2 + g^2), d = 1 - (f / freq)^2.
@@ -27,6 +29,32 @@ struct ResponsePoint {
   double phase;  // degrees, -180 .. 180
   bool operator==(const ResponsePoint&) const = default;
 };
+
+// The curve of one mode, on the grid of `bode_points` of the same model.
+struct BodeMode {
+  std::string label;  // the mode row's label
+  double freq;        // Hz
+  std::vector<double> level;  // dB below the peak of the summed response
+  std::vector<double> phase;  // degrees
+};
+
+// The response at the point of strike, ascending in frequency, with x the
+// decimal logarithm of the frequency in Hz and the level in dB below the
+// largest |H|. Empty when no row counts above 1 Hz with |amp| > 1e-9.
+std::vector<ResponsePoint> bode_points(const Model& m);
+
+// One curve per mode that takes part in `bode_points`, in row order. Levels
+// are relative to the summed response's peak, so interfering modes may rise
+// above 0 dB.
+std::vector<BodeMode> bode_mode_curves(const Model& m);
+
+// Equal exactly when the rows' frequencies, amplitudes, decay times and
+// `active` flags are equal; labels and the rest do not enter.
+std::string mode_list_key(const Model& m);
+
+// The rows that take part: counting, above 1 Hz, |amp| > 1e-9; A = amp^2 /
+// (2 pi f)^2, g = 1 / (pi f tau), which is the mode's loss factor.
+std::vector<ModalTerm> bode_modal_terms(std::span<const FeModeInfo> rows);
 
 // 2001 frequencies equally spaced in log10 from lo to hi (decimal logarithms).
 std::vector<double> log_grid(double lo, double hi);
