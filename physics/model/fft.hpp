@@ -1,5 +1,5 @@
 #pragma once
-// Forward complex FFT of single-precision values (KISS FFT), for the
+// Forward FFT of real single-precision values (KISS FFT underneath), for the
 // power-of-two lengths that the sound spectrum uses.
 #include <complex>
 #include <cstddef>
@@ -9,9 +9,12 @@ namespace vibrel {
 inline constexpr std::size_t kFftMinSize = 1024;
 inline constexpr std::size_t kFftMaxSize = 262144;
 
-// out = sum_j in[j] e^{-2 pi i j k / n}, unscaled. n must be a power of two
-// in kFftMinSize .. kFftMaxSize; in and out hold n values and do not overlap.
+// The first `bins` values (bins <= n / 2) of X_k = sum_j x_j e^{-2 pi i j k / n},
+// unscaled, for n real values given two per complex value:
+// packed[m] = (x_{2m}, x_{2m+1}), m < n / 2. `work` holds n / 2 values; `out`
+// may be `packed`. n must be a power of two in kFftMinSize .. kFftMaxSize.
 // Safe to call from several threads at once.
-void fft_forward(const std::complex<float>* in, std::complex<float>* out, std::size_t n);
+void real_fft_forward(const std::complex<float>* packed, std::complex<float>* work, std::complex<float>* out,
+                      std::size_t n, std::size_t bins);
 
 }  // namespace vibrel

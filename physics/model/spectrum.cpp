@@ -35,10 +35,11 @@ double spectrum_upper_freq(std::span<const Partial> partials) {
 std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz) {
   const std::size_t count = samples.size();
   const std::size_t n = transform_size(count);
-  // One allocation per call: the transform's input and output side by side.
-  std::vector<std::complex<float>> buffer(2 * n);
-  std::complex<float>* in = buffer.data();
-  std::complex<float>* out = in + n;
+  // One allocation per call: the windowed samples, packed two to a complex
+  // value, then the work space of the transform.
+  std::vector<std::complex<float>> buffer(n);
+  std::complex<float>* packed = buffer.data();
+  float* in = reinterpret_cast<float*>(packed);  // x_j is float j of the pairs
   // Hann weights 0.5 - 0.5 cos(2 pi j / N). The cosines advance by rotation
   // in kLanes interleaved chains (samples j, j+1, ... each stepped by kLanes
   // samples), restarted from direct evaluations every kWindowBlock samples:
@@ -58,17 +59,18 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
     for (std::size_t j = begin; j < end; j += kLanes) {
       for (std::size_t l = 0; l < kLanes && j + l < end; ++l) {
         const auto w = static_cast<float>(0.5 - 0.5 * re[l]);
-        in[j + l] = {w * samples[j + l], 0.0f};
+        in[j + l] = w * samples[j + l];
         const double next_re = re[l] * step_re - im[l] * step_im;
         im[l] = re[l] * step_im + im[l] * step_re;
         re[l] = next_re;
       }
     }
   }
-  fft_forward(in, out, n);
-
   const double df = kSoundRate / static_cast<double>(n);
   const std::size_t bins = std::min(n / 2, saturating_count(upper_hz / df));
+  std::complex<float>* out = packed;
+  real_fft_forward(packed, packed + n / 2, out, n, bins);
+
   // Magnitudes as 32-bit values: the squares are summed in 64-bit, where they
   // cannot overflow, and the root rounded to a float. Then levels below the
   // peak, floored at -120 dB (a NaN magnitude reads as the floor).
