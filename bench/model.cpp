@@ -1,8 +1,9 @@
-// Work done for every frame of the user interface: building the model of the
-// current settings.
+// Work done for every frame of the user interface: decoding the settings the
+// page sends, building their model, and writing settings back.
 #include <benchmark/benchmark.h>
 
 #include "physics/model/build_model.hpp"
+#include "physics/model/params_json.hpp"
 
 namespace vibrel {
 namespace {
@@ -19,6 +20,26 @@ void BM_BuildModelSpiral(benchmark::State& state) { build_model_of(state, Form::
 BENCHMARK(BM_BuildModelStraight);
 BENCHMARK(BM_BuildModelArc);
 BENCHMARK(BM_BuildModelSpiral);
+
+void BM_ParamsWriteCompact(benchmark::State& state) {
+  const Params p;
+  for (auto _ : state) benchmark::DoNotOptimize(params_compact_text(p));
+}
+BENCHMARK(BM_ParamsWriteCompact);
+
+void BM_ParamsReadCompact(benchmark::State& state) {
+  const std::string text = params_compact_text(Params{});
+  for (auto _ : state) benchmark::DoNotOptimize(params_from_value(nlohmann::json::parse(text)));
+}
+BENCHMARK(BM_ParamsReadCompact);
+
+void BM_ParamsRoundTrip(benchmark::State& state) {
+  const Params p;
+  for (auto _ : state) {
+    benchmark::DoNotOptimize(params_from_value(nlohmann::json::parse(params_compact_text(p))));
+  }
+}
+BENCHMARK(BM_ParamsRoundTrip);
 
 }  // namespace
 }  // namespace vibrel

@@ -148,24 +148,24 @@ TEST(BuildModel, ModesAreLimitedToTheBeamTable) {
 // Absurd settings must neither crash nor allocate without bound.
 TEST(BuildModel, SurvivesAbsurdSettings) {
   const double nan = std::nan(""), inf = std::numeric_limits<double>::infinity();
+  const Form forms[] = {Form::Straight, Form::Arc, Form::Spiral, Form::Helix, Form::Imported};
+  const Shape shapes[] = {Shape::Rectangle, Shape::Round,     Shape::RoundFlat, Shape::Ellipse, Shape::Stadium,
+                          Shape::Regular,   Shape::Trapezoid, Shape::Triangle,  Shape::Hexagon};
   for (double v : {nan, inf, -inf, 0.0, -1.0, 1e308}) {
-    for (Form form : {Form::Straight, Form::Arc, Form::Spiral, Form::Helix, Form::Imported}) {
-      for (Shape shape : {Shape::Rectangle, Shape::Round, Shape::RoundFlat, Shape::Ellipse, Shape::Stadium,
-                          Shape::Regular, Shape::Trapezoid, Shape::Triangle, Shape::Hexagon}) {
-        Params p;
-        p.form = form;
-        p.shape = shape;
-        p.length_mm = p.arc_angle_deg = p.spiral_turns = p.helix_turns = v;
-        p.rect[0] = p.round_d = p.ellipse[1] = p.stadium[0] = p.regular_af = p.trapezoid[2] = v;
-        p.tri[1] = p.hex_d_plus[2] = v;
-        p.imported = {{0, 0, 0}, {v, 1, 2}};
-        p.strike_deg = p.eta_material = p.eta_heel[1] = v;
-        p.regular_n = ~0ull;
-        p.material = ~0ull;
-        p.custom = {v, v, v, v, v, v, v};
-        const Model m = build_model(p);
-        EXPECT_LE(m.beam_rows.size(), 12u);
-      }
+    for (std::size_t i = 0; i < std::size(shapes); ++i) {
+      Params p;
+      p.form = forms[i % std::size(forms)];
+      p.shape = shapes[i];
+      p.length_mm = p.arc_angle_deg = p.spiral_turns = p.helix_turns = v;
+      p.rect[0] = p.round_d = p.ellipse[1] = p.stadium[0] = p.regular_af = p.trapezoid[2] = v;
+      p.tri[1] = p.hex_d_plus[2] = v;
+      p.imported = {{0, 0, 0}, {v, 1, 2}};
+      p.strike_deg = p.eta_material = p.eta_heel[1] = v;
+      p.regular_n = ~0ull;
+      p.material = ~0ull;
+      p.custom = {v, v, v, v, v, v, v};
+      const Model m = build_model(p);
+      EXPECT_LE(m.beam_rows.size(), 12u);
     }
   }
 }

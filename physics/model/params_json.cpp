@@ -1,0 +1,341 @@
+#include "physics/model/params_json.hpp"
+
+#include <charconv>
+#include <cmath>
+#include <limits>
+#include <string_view>
+
+#include <fmt/format.h>
+
+#include "physics/model/params_fields.hpp"
+
+namespace vibrel {
+
+namespace {
+
+using json = nlohmann::json;
+using ojson = nlohmann::ordered_json;
+using Error = std::optional<std::string>;
+
+// ---- Writing ----
+
+ojson write(double v) {
+  if (!std::isfinite(v)) return nullptr;
+  return v;
+}
+
+// The shortest decimal of the 32-bit value, held as the double it spells, so
+// that 0.1f is written 0.1 and reads back to 0.1f.
+ojson write(float v) {
+  if (!std::isfinite(v)) return nullptr;
+  char buf[32];
+  const auto text = std::to_chars(buf, buf + sizeof buf, v);
+  double d = 0;
+  std::from_chars(buf, text.ptr, d);
+  return d;
+}
+
+ojson write(std::uint64_t v) { return v; }
+ojson write(bool v) { return v; }
+ojson write(const std::string& v) { return v; }
+ojson write(Shape s) { return std::string(shape_name(s)); }
+ojson write(Form f) { return std::string(form_name(f)); }
+ojson write(Fixation f) { return static_cast<std::uint64_t>(f); }
+
+ojson write(const std::optional<std::uint64_t>& v) {
+  if (!v) return nullptr;
+  return *v;
+}
+
+template <std::size_t N>
+ojson write(const std::array<double, N>& a) {
+  ojson out = ojson::array();
+  for (double v : a) out.push_back(write(v));
+  return out;
+}
+
+template <class T>
+ojson write(const std::vector<T>& list) {
+  ojson out = ojson::array();
+  for (const T& v : list) out.push_back(write(v));
+  return out;
+}
+
+ojson write(const FilterSetting& f) {
+  return ojson::array({write(f.on), write(f.cutoff_hz), write(f.order)});
+}
+
+ojson write(const Fields& f) {
+  ojson out = ojson::object();
+  out["e"] = write(f.e);
+  out["rho"] = write(f.rho);
+  out["nu"] = write(f.nu);
+  out["alpha"] = write(f.alpha);
+  out["c"] = write(f.c);
+  out["k"] = write(f.k);
+  out["eta"] = write(f.eta);
+  return out;
+}
+
+// ---- Reading ----
+
+std::string describe(const json& v) {
+  switch (v.type()) {
+    case json::value_t::null: return "null";
+    case json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
+    case json::value_t::number_integer: return fmt::format("integer `{}`", v.get<std::int64_t>());
+    case json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<std::uint64_t>());
+    case json::value_t::number_float: return fmt::format("floating point `{}`", v.get<double>());
+    case json::value_t::string: return fmt::format("string {}", v.dump());
+    case json::value_t::array: return "sequence";
+    case json::value_t::object: return "map";
+    default: return "value";
+  }
+}
+
+std::string wrong_type(const json& v, std::string_view expected) {
+  return fmt::format("invalid type: {}, expected {}", describe(v), expected);
+}
+
+std::string wrong_length(std::size_t size, std::string_view expected) {
+  return fmt::format("invalid length {}, expected {}", size, expected);
+}
+
+const std::string kFewerElements = "fewer elements in array";
+// The record's own message; it stands alone, without the key.
+const std::string kUnknownFixation = "unknown fixation";
+
+std::string at_key(const std::string& error, std::string_view key) {
+  if (error == kUnknownFixation) return error;
+  return fmt::format("{} at `{}`", error, key);
+}
+
+Error read(const json& v, double& out) {
+  if (!v.is_number()) return wrong_type(v, "f64");
+  out = v.get<double>();
+  return std::nullopt;
+}
+
+// Rounds to the nearest 32-bit float; values past the largest float round to
+// it or, from the midpoint to the next power of two on, to infinity.
+float nearest_float(double d) {
+  constexpr double kMax = std::numeric_limits<float>::max();
+  constexpr double kOverflow = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
+  const double mag = std::abs(d);
+  if (mag >= kOverflow) {
+    return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
+  }
+  if (mag > kMax) return static_cast<float>(std::copysign(kMax, d));
+  return static_cast<float>(d);
+}
+
+Error read(const json& v, float& out) {
+  if (!v.is_number()) return wrong_type(v, "f32");
+  out = nearest_float(v.get<double>());
+  return std::nullopt;
+}
+
+Error read(const json& v, std::uint64_t& out) {
+  if (v.is_number_unsigned()) {
+    out = v.get<std::uint64_t>();
+    return std::nullopt;
+  }
+  if (v.is_number_integer()) {
+    const std::int64_t i = v.get<std::int64_t>();
+    if (i < 0) return fmt::format("invalid value: integer `{}`, expected u64", i);
+    out = static_cast<std::uint64_t>(i);
+    return std::nullopt;
+  }
+  return wrong_type(v, "u64");
+}
+
+Error read(const json& v, bool& out) {
+  if (!v.is_boolean()) return wrong_type(v, "a boolean");
+  out = v.get<bool>();
+  return std::nullopt;
+}
+
+Error read(const json& v, std::string& out) {
+  if (!v.is_string()) return wrong_type(v, "a string");
+  out = v.get<std::string>();
+  return std::nullopt;
+}
+
+Error read(const json& v, std::optional<std::uint64_t>& out) {
+  if (v.is_null()) {
+    out.reset();
+    return std::nullopt;
+  }
+  std::uint64_t n = 0;
+  if (Error e = read(v, n)) return e;
+  out = n;
+  return std::nullopt;
+}
+
+Error read(const json& v, Fixation& out) {
+  std::uint64_t code = 0;
+  if (Error e = read(v, code)) return e;
+  if (code >= kFixationCount) return kUnknownFixation;
+  out = static_cast<Fixation>(code);
+  return std::nullopt;
+}
+
+// A unit-variant enumeration: "Name" or {"Name": null}, the name exact.
+template <class E, std::size_t N>
+Error read_variant(const json& v, E& out, std::string_view (*name_of)(E)) {
+  std::string_view name;
+  if (v.is_string()) {
+    name = v.get_ref<const std::string&>();
+  } else if (v.is_object()) {
+    if (v.size() != 1) {
+      return fmt::format("invalid value: map with {} entries, expected map with a single key", v.size());
+    }
+    if (!v.begin().value().is_null()) return wrong_type(v.begin().value(), "null");
+    name = v.begin().key();
+  } else {
+    return wrong_type(v, "string or map");
+  }
+  for (std::size_t i = 0; i < N; ++i) {
+    if (name == name_of(static_cast<E>(i))) {
+      out = static_cast<E>(i);
+      return std::nullopt;
+    }
+  }
+  std::string all;
+  for (std::size_t i = 0; i < N; ++i) all += fmt::format("{}`{}`", i ? ", " : "", name_of(static_cast<E>(i)));
+  return fmt::format("unknown variant `{}`, expected one of {}", name, all);
+}
+
+Error read(const json& v, Shape& out) { return read_variant<Shape, kShapeCount>(v, out, shape_name); }
+Error read(const json& v, Form& out) { return read_variant<Form, kFormCount>(v, out, form_name); }
+
+template <std::size_t N>
+Error read(const json& v, std::array<double, N>& out) {
+  if (!v.is_array()) return wrong_type(v, fmt::format("an array of {} numbers", N));
+  if (v.size() != N) return wrong_length(v.size(), fmt::format("an array of {} numbers", N));
+  for (std::size_t i = 0; i < N; ++i) {
+    if (Error e = read(v[i], out[i])) return e;
+  }
+  return std::nullopt;
+}
+
+template <class T>
+Error read(const json& v, std::vector<T>& out) {
+  if (!v.is_array()) return wrong_type(v, "a sequence");
+  std::vector<T> list(v.size());
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (Error e = read(v[i], list[i])) return e;
+  }
+  out = std::move(list);
+  return std::nullopt;
+}
+
+Error read(const json& v, FilterSetting& out) {
+  if (!v.is_array()) return wrong_type(v, "an array [on, cut-off, order]");
+  if (v.size() != 3) return wrong_length(v.size(), "an array [on, cut-off, order]");
+  if (Error e = read(v[0], out.on)) return e;
+  if (Error e = read(v[1], out.cutoff_hz)) return e;
+  return read(v[2], out.order);
+}
+
+template <class PT, class Visit>
+void for_each_fields_member(PT& f, Visit&& visit) {
+  visit("e", f.e);
+  visit("rho", f.rho);
+  visit("nu", f.nu);
+  visit("alpha", f.alpha);
+  visit("c", f.c);
+  visit("k", f.k);
+  visit("eta", f.eta);
+}
+
+Error read(const json& v, Fields& out);
+
+// Among the members present, the failure of the smallest key is the one a
+// reader visiting the keys in byte order meets first.
+struct FirstFailure {
+  std::string_view key;
+  std::string text;
+};
+
+// Reads the members of `record` that `obj` holds, skipping unknown keys; keys
+// absent from `obj` go to `missing` when it is given.
+template <class R, class Each>
+Error read_members(const json& obj, R& record, Each each, std::vector<std::string_view>* missing) {
+  std::optional<FirstFailure> first;
+  each(record, [&](std::string_view key, auto& field) {
+    const auto it = obj.find(key);
+    if (it == obj.end()) {
+      if (missing) missing->push_back(key);
+      return;
+    }
+    if (first && key > first->key) return;
+    if (Error e = read(*it, field)) first = FirstFailure{key, at_key(*e, key)};
+  });
+  if (first) return std::move(first->text);
+  return std::nullopt;
+}
+
+Error read(const json& v, Fields& out) {
+  if (v.is_array()) {
+    if (v.size() < 7) return wrong_length(v.size(), "struct Fields with 7 elements");
+    if (v.size() > 7) return wrong_length(v.size(), kFewerElements);
+    std::size_t i = 0;
+    Error failure;
+    for_each_fields_member(out, [&](std::string_view, double& field) {
+      if (!failure) failure = read(v[i], field);
+      ++i;
+    });
+    return failure;
+  }
+  if (!v.is_object()) return wrong_type(v, "struct Fields");
+  Fields f = out;
+  std::vector<std::string_view> missing;
+  auto each = [](Fields& r, auto&& visit) { for_each_fields_member(r, visit); };
+  if (Error e = read_members(v, f, each, &missing)) return e;
+  if (!missing.empty()) return fmt::format("missing field `{}`", missing.front());
+  out = f;
+  return std::nullopt;
+}
+
+}  // namespace
+
+ojson params_to_json(const Params& p) {
+  ojson out = ojson::object();
+  // The keys are distinct: append to the ordered map's storage directly
+  // instead of searching it for every key.
+  auto& members = static_cast<ojson::object_t::Container&>(out.get_ref<ojson::object_t&>());
+  members.reserve(kParamsFieldCount);
+  for_each_params_field(p, [&](const char* key, const auto& field) { members.emplace_back(key, write(field)); });
+  return out;
+}
+
+std::string params_compact_text(const Params& p) {
+  return params_to_json(p).dump(-1, ' ', false, ojson::error_handler_t::replace);
+}
+
+std::string params_pretty_text(const Params& p) {
+  return params_to_json(p).dump(2, ' ', false, ojson::error_handler_t::replace);
+}
+
+DecodedParams params_from_value(const json& value) {
+  Params p;
+  if (value.is_array()) {
+    std::size_t i = 0;
+    Error failure;
+    for_each_params_field(p, [&](const char* key, auto& field) {
+      if (failure || i >= value.size()) return;
+      if (Error e = read(value[i], field)) failure = at_key(*e, key);
+      ++i;
+    });
+    if (!failure && value.size() > kParamsFieldCount) failure = wrong_length(value.size(), kFewerElements);
+    if (failure) return {std::nullopt, std::move(*failure)};
+    return {std::move(p), {}};
+  }
+  if (!value.is_object()) return {std::nullopt, wrong_type(value, "struct Params")};
+  auto each = [](Params& r, auto&& visit) { for_each_params_field(r, visit); };
+  if (Error e = read_members(value, p, each, nullptr)) return {std::nullopt, std::move(*e)};
+  return {std::move(p), {}};
+}
+
+}  // namespace vibrel
