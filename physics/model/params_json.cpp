@@ -17,7 +17,7 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 using Error = std::optional<std::string>;
 
-// ---- Writing ----
+// ---- Writing: a JSON value for embedding ----
 
 ojson write(double v) {
   if (!std::isfinite(v)) return nullptr;
@@ -65,17 +65,142 @@ ojson write(const FilterSetting& f) {
   return ojson::array({write(f.on), write(f.cutoff_hz), write(f.order)});
 }
 
+template <class PT, class Visit>
+void for_each_fields_member(PT& f, Visit&& visit) {
+  visit("e", f.e);
+  visit("rho", f.rho);
+  visit("nu", f.nu);
+  visit("alpha", f.alpha);
+  visit("c", f.c);
+  visit("k", f.k);
+  visit("eta", f.eta);
+}
+
 ojson write(const Fields& f) {
   ojson out = ojson::object();
-  out["e"] = write(f.e);
-  out["rho"] = write(f.rho);
-  out["nu"] = write(f.nu);
-  out["alpha"] = write(f.alpha);
-  out["c"] = write(f.c);
-  out["k"] = write(f.k);
-  out["eta"] = write(f.eta);
+  for_each_fields_member(f, [&](const char* key, double v) { out[key] = write(v); });
   return out;
 }
+
+// ---- Writing: text ----
+
+// Appends JSON text: compact, or pretty with two spaces per level. Numbers are
+// the shortest texts that read back to the same value (std::to_chars).
+class TextWriter {
+ public:
+  TextWriter(std::string& out, JsonLayout layout, int level)
+      : out_(out), pretty_(layout == JsonLayout::Pretty), level_(level) {}
+
+  void put(double v) { floating(v); }
+  void put(float v) { floating(v); }
+  void put(std::uint64_t v) { number(v); }
+  void put(bool v) { out_ += v ? "true" : "false"; }
+  void put(const std::string& v) {
+    // The library's escaping; invalid UTF-8 becomes U+FFFD instead of failing.
+    out_ += json(v).dump(-1, ' ', false, json::error_handler_t::replace);
+  }
+  void put(Shape s) { quoted(shape_name(s)); }
+  void put(Form f) { quoted(form_name(f)); }
+  void put(Fixation f) { put(static_cast<std::uint64_t>(f)); }
+  void put(const std::optional<std::uint64_t>& v) {
+    if (v) {
+      put(*v);
+    } else {
+      out_ += "null";
+    }
+  }
+  template <std::size_t N>
+  void put(const std::array<double, N>& a) {
+    array(a.size(), [&](std::size_t i) { put(a[i]); });
+  }
+  template <class T>
+  void put(const std::vector<T>& list) {
+    array(list.size(), [&](std::size_t i) { put(list[i]); });
+  }
+  void put(const FilterSetting& f) {
+    array(3, [&](std::size_t i) {
+      if (i == 0) put(f.on);
+      if (i == 1) put(f.cutoff_hz);
+      if (i == 2) put(f.order);
+    });
+  }
+  void put(const Fields& f) {
+    open('{');
+    bool first = true;
+    for_each_fields_member(f, [&](const char* key, double v) { member(first, key, v); });
+    close('}');
+  }
+  void put(const Params& p) {
+    open('{');
+    bool first = true;
+    for_each_params_field(p, [&](const char* key, const auto& v) { member(first, key, v); });
+    close('}');
+  }
+
+ private:
+  template <class T>
+  void floating(T v) {
+    if (!std::isfinite(v)) {
+      out_ += "null";
+    } else if (v == 0 && std::signbit(v)) {
+      out_ += "-0.0";  // "-0" would read back as the integer 0
+    } else {
+      number(v);
+    }
+  }
+  template <class T>
+  void number(T v) {
+    char buf[32];
+    const auto res = std::to_chars(buf, buf + sizeof buf, v);
+    out_.append(buf, res.ptr);
+  }
+  void quoted(std::string_view s) {  // variant names need no escaping
+    out_ += '"';
+    out_ += s;
+    out_ += '"';
+  }
+  void newline() {
+    if (!pretty_) return;
+    out_ += '\n';
+    out_.append(static_cast<std::size_t>(2 * level_), ' ');
+  }
+  void open(char c) {
+    out_ += c;
+    ++level_;
+  }
+  void close(char c) {
+    --level_;
+    newline();
+    out_ += c;
+  }
+  template <class Each>
+  void array(std::size_t n, Each each) {
+    if (n == 0) {
+      out_ += "[]";
+      return;
+    }
+    open('[');
+    for (std::size_t i = 0; i < n; ++i) {
+      if (i) out_ += ',';
+      newline();
+      each(i);
+    }
+    close(']');
+  }
+  template <class T>
+  void member(bool& first, const char* key, const T& v) {
+    if (!first) out_ += ',';
+    first = false;
+    newline();
+    quoted(key);
+    out_ += pretty_ ? ": " : ":";
+    put(v);
+  }
+
+  std::string& out_;
+  bool pretty_;
+  int level_;
+};
 
 // ---- Reading ----
 
@@ -238,17 +363,6 @@ Error read(const json& v, FilterSetting& out) {
   return read(v[2], out.order);
 }
 
-template <class PT, class Visit>
-void for_each_fields_member(PT& f, Visit&& visit) {
-  visit("e", f.e);
-  visit("rho", f.rho);
-  visit("nu", f.nu);
-  visit("alpha", f.alpha);
-  visit("c", f.c);
-  visit("k", f.k);
-  visit("eta", f.eta);
-}
-
 Error read(const json& v, Fields& out);
 
 // Among the members present, the failure of the smallest key is the one a
@@ -310,12 +424,22 @@ ojson params_to_json(const Params& p) {
   return out;
 }
 
+void append_params_json(std::string& out, const Params& p, JsonLayout layout, int level) {
+  TextWriter(out, layout, level).put(p);
+}
+
 std::string params_compact_text(const Params& p) {
-  return params_to_json(p).dump(-1, ' ', false, ojson::error_handler_t::replace);
+  std::string out;
+  out.reserve(1536);
+  append_params_json(out, p, JsonLayout::Compact);
+  return out;
 }
 
 std::string params_pretty_text(const Params& p) {
-  return params_to_json(p).dump(2, ' ', false, ojson::error_handler_t::replace);
+  std::string out;
+  out.reserve(4096);
+  append_params_json(out, p, JsonLayout::Pretty);
+  return out;
 }
 
 DecodedParams params_from_value(const json& value) {

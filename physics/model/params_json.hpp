@@ -2,9 +2,9 @@
 // Params as JSON. Written as an object of the 62 members in declaration order;
 // read from such an object (any subset of members in any order, unknown
 // members ignored, missing ones defaulted) or from an array giving the fields
-// by position. Floats are written as their shortest round-trip text (32-bit
-// fields as the shortest text of the 32-bit value); NaN and infinities as
-// null, which is not read back.
+// by position. The texts write floats as their shortest round-trip decimal
+// (32-bit fields as the shortest text of the 32-bit value); NaN and
+// infinities as null, which is not read back.
 #include <optional>
 #include <string>
 
@@ -20,15 +20,24 @@ struct DecodedParams {
   std::string error;  // set when params is empty
 };
 
-// The record as one JSON value, for embedding in a document; dumping the
-// document with an indent of 2 gives the pretty layout, without indent the
-// compact one.
-nlohmann::ordered_json params_to_json(const Params& p);
+enum class JsonLayout {
+  Compact,  // no white space at all
+  Pretty,   // two spaces per level, one member or element per line, "key": value
+};
 
-// The compact text: no white space at all.
+// Appends the record's text to `out`. `level` is the depth at which the record
+// sits in the document being written (1 for the `params` member of a settings
+// file), so that its members are indented one level deeper.
+void append_params_json(std::string& out, const Params& p, JsonLayout layout, int level = 0);
+
+// The record's text alone, in either layout.
 std::string params_compact_text(const Params& p);
-// The pretty text: two spaces per level, one member or element per line.
 std::string params_pretty_text(const Params& p);
+
+// The record as one JSON value, for replies built as JSON documents. The
+// values are equal to those of the texts above, but the document's own writer
+// chooses the digits: files use the texts, whose numbers are the shortest.
+nlohmann::ordered_json params_to_json(const Params& p);
 
 // Decodes a parsed JSON value: a settings file's `params` member or a
 // command's `params` argument. Stops at the first failure (in the byte order

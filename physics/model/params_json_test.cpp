@@ -167,9 +167,11 @@ TEST(ParamsJson, WritesEveryMemberInDeclarationOrder) {
       "time_scale", "gain", "section_zoom", "anim_mode", "sound_seconds", "high_pass", "low_pass", "show_3d",
       "tune_mode", "tune_axis", "beat_hz", "custom", "t", "paused"};
   const nlohmann::ordered_json j = params_to_json(Params{});
-  ASSERT_EQ(j.size(), std::size(keys));
-  std::size_t i = 0;
-  for (const auto& [key, value] : j.items()) EXPECT_EQ(key, keys[i++]);
+  for (const nlohmann::ordered_json& doc : {j, nlohmann::ordered_json::parse(params_pretty_text(Params{}))}) {
+    ASSERT_EQ(doc.size(), std::size(keys));
+    std::size_t i = 0;
+    for (const auto& [key, value] : doc.items()) EXPECT_EQ(key, keys[i++]);
+  }
   EXPECT_EQ(j["shape"], "Hexagon");
   EXPECT_EQ(j["fixation"], 0);
   EXPECT_TRUE(j["anim_mode"].is_null());
@@ -191,8 +193,19 @@ TEST(ParamsJson, NumbersAreShortestAndNonFiniteIsNull) {
   EXPECT_NE(text.find(R"("arc_radius_mm":null,)"), std::string::npos);
   EXPECT_NE(text.find(R"("t":0.30000000000000004,)"), std::string::npos);
   EXPECT_NE(text.find(R"("regular_n":8,)"), std::string::npos);
+  EXPECT_NE(text.find(R"("time_scale":2e-04,)"), std::string::npos);
   // A file holding a non-finite value cannot be opened again.
   EXPECT_FALSE(params_from_value(json::parse(text)).params);
+}
+
+TEST(ParamsJson, NegativeZeroKeepsItsSign) {
+  Params p;
+  p.section_angle_deg = -0.0;
+  p.section_zoom = -0.0f;
+  const DecodedParams d = params_from_value(json::parse(params_compact_text(p)));
+  ASSERT_TRUE(d.params);
+  EXPECT_TRUE(std::signbit(d.params->section_angle_deg));
+  EXPECT_TRUE(std::signbit(d.params->section_zoom));
 }
 
 TEST(ParamsJson, Layouts) {
@@ -201,10 +214,22 @@ TEST(ParamsJson, Layouts) {
   const std::string compact = params_compact_text(p);
   EXPECT_EQ(compact.find_first_of(" \n"), compact.find("EL1 · axe 2") + 3);  // only inside the label
   const std::string pretty = params_pretty_text(Params{});
-  EXPECT_TRUE(pretty.starts_with("{\n  \"shape\": \"Hexagon\",\n  \"rect\": [\n    3.0,\n    5.0\n  ],\n"))
+  EXPECT_TRUE(pretty.starts_with("{\n  \"shape\": \"Hexagon\",\n  \"rect\": [\n    3,\n    5\n  ],\n"))
       << pretty.substr(0, 80);
   EXPECT_NE(pretty.find("\n  \"section_pts\": [],\n"), std::string::npos);
-  EXPECT_NE(pretty.find("\n  \"custom\": {\n    \"e\": 200000000000.0,\n"), std::string::npos);
+  EXPECT_NE(pretty.find("\n  \"custom\": {\n    \"e\": 2e+11,\n    \"rho\": 7850,\n"), std::string::npos);
+  EXPECT_NE(pretty.find("\n  \"high_pass\": [\n    false,\n    1000,\n    2\n  ],\n"), std::string::npos);
+  EXPECT_NE(pretty.find("\n  \"anim_mode\": null,\n"), std::string::npos);
+
+  // As the `params` member of a file, every line is one level deeper.
+  std::string file = "{\n  \"params\": ";
+  append_params_json(file, Params{}, JsonLayout::Pretty, 1);
+  file += "\n}";
+  EXPECT_NE(file.find("\n    \"rect\": [\n      3,\n      5\n    ],\n"), std::string::npos);
+  EXPECT_TRUE(file.ends_with("\n    \"paused\": false\n  }\n}"));
+  const DecodedParams nested = params_from_value(json::parse(file)["params"]);
+  ASSERT_TRUE(nested.params);
+  EXPECT_EQ(*nested.params, Params{});
   EXPECT_TRUE(pretty.ends_with("\n  \"paused\": false\n}"));
 }
 
