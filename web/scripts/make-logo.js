@@ -3,7 +3,7 @@
 // Run with `npm run logo` after changing the drawing; the PNG is committed.
 import { readFileSync, writeFileSync } from 'node:fs';
 import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from '../test/browser/chromium.js';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from '../test/support/chromium.js';
 
 const WIDTH = 1000;
 const HEIGHT = 1224;

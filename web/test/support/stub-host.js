@@ -172,7 +172,9 @@ export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs =
 
   const samples = ({ seconds }) => {
     const data = new Float32Array(Math.round(seconds * 48000));
-    for (let i = 0; i < data.length; i++) data[i] = 0.8 * Math.exp(-i / 48000) * Math.sin((2 * Math.PI * 1788 * i) / 48000);
+    for (let i = 0; i < data.length; i++) data[i] = Math.exp(-i / 48000) * Math.cos((2 * Math.PI * 1788 * i) / 48000);
+    data[0] = 0.8;
+    for (let i = 1; i < data.length; i++) data[i] *= 0.8;
     return Buffer.from(data.buffer);
   };
 

@@ -1,0 +1,106 @@
+// Start-up and the update cycle's rules, in Chromium against the browser host.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  hostAvailable, launchBrowser, nextFrames, openPage, silenceEvents, startHost, waitForCycles, waitForUpdate,
+} from '../support/host.js';
+
+describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, () => {
+  let host;
+  let browser;
+  before(async () => {
+    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.close();
+  });
+
+  test('start-up: startup once, update with empty keys, motion, and the keys come back', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    const cycle = s.commands.filter((c) => ['startup', 'update', 'motion'].includes(c));
+    assert.deepEqual(cycle.slice(0, 3), ['startup', 'update', 'motion']);
+    assert.equal(s.commands.filter((c) => c === 'startup').length, 1);
+    const first = s.updates[0];
+    assert.equal(first.haveSound, '');
+    assert.equal(first.haveBode, '');
+    assert.equal(first.params.form, 'Straight');
+
+    const firstReply = await s.page.evaluate(async (params) => {
+      const token = new URLSearchParams(location.search).get('token');
+      const r = await fetch('/ipc/update', {
+        method: 'POST', headers: { 'X-Vibrel-Token': token, 'Content-Type': 'application/json' },
+        body: JSON.stringify({ params, haveSound: '', haveBode: '' }),
+      });
+      return r.json();
+    }, first.params);
+    await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('3');
+    await s.page.keyboard.press('Enter');
+    const next = await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
+    assert.equal(next.haveBode, firstReply.bode.key);
+    assert.notEqual(next.haveSound, '');
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  });
+
+  test('a slider dragged over 50 positions: one update in flight, one follow-up with the last value', async () => {
+    let inFlight = 0;
+    let most = 0;
+    let dragging = false;
+    let dragDone;
+    const dragEnded = new Promise((resolve) => {
+      dragDone = resolve;
+    });
+    const s = await openPage(browser, host, {
+      setup: async (page) => {
+        await silenceEvents(page);
+        await page.route('**/ipc/update', async (route) => {
+          inFlight += 1;
+          most = Math.max(most, inFlight);
+          // The update that starts with the drag stays in flight until it ends.
+          if (dragging) await dragEnded;
+          const response = await route.fetch();
+          inFlight -= 1;
+          await route.fulfill({ response });
+        });
+      },
+    });
+    await waitForCycles(s, 1);
+    const before = s.updates.length;
+    const track = s.page.locator('.field', { hasText: 'durée du son' }).locator('input[type=range]');
+    const box = await track.boundingBox();
+    const y = box.y + box.height / 2;
+    dragging = true;
+    await s.page.mouse.move(box.x + 7, y);
+    await s.page.mouse.down();
+    for (let i = 1; i <= 50; i++) await s.page.mouse.move(box.x + 7 + (i * (box.width - 14)) / 50, y);
+    await s.page.mouse.up();
+    dragging = false;
+    await nextFrames(s.page, 2);
+    dragDone();
+    const shown = Number(await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').inputValue());
+    await waitForCycles(s, 3);
+    await new Promise((r) => setTimeout(r, 600));
+    const sent = s.updates.slice(before);
+    assert.equal(most, 1, 'never more than one update in flight');
+    assert.equal(sent.length, 2, 'the first change and one follow-up');
+    assert.equal(sent[1].params.sound_seconds, 6);
+    assert.equal(shown, 6);
+    await s.page.close();
+  });
+
+  test('an aborted update logs "update failed" and sends no motion', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    await s.page.route('**/ipc/update', (route) => route.abort());
+    const motions = s.commands.filter((c) => c === 'motion').length;
+    const failed = s.page.waitForEvent('console', (m) => m.type() === 'error' && m.text().includes('update failed'));
+    await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('4');
+    await s.page.keyboard.press('Enter');
+    await failed;
+    await nextFrames(s.page, 3);
+    assert.equal(s.commands.filter((c) => c === 'motion').length, motions);
+    await s.page.close();
+  });
+});

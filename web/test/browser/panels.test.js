@@ -1,0 +1,137 @@
+// The dock's default layout and the parameter panels: every control writes its
+// own field of the next update.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles, waitForUpdate } from '../support/host.js';
+
+const field = (page, label) => page.locator('.field', { has: page.locator('.sub', { hasText: label }) });
+const numberBox = (page, label) => field(page, label).locator('input.num');
+const showTab = (page, title) => page.locator('.dv-tab').getByText(title, { exact: true }).click();
+
+async function typeInto(page, label, text) {
+  await numberBox(page, label).fill(text);
+  await numberBox(page, label).press('Enter');
+}
+
+/** [tab to show, action, predicate on the next update's params]. */
+const CONTROLS = [
+  ['Section', (p) => p.locator('button.icon').nth(5).click(), (q) => q.shape === 'Rectangle'],
+  ['Section', (p) => typeInto(p, 'b selon x', '4,5'), (q) => q.rect[0] === 4.5 && q.rect[1] === 5],
+  ['Section', (p) => p.locator('button.icon').nth(4).click(), (q) => q.shape === 'Regular'],
+  ['Section', (p) => typeInto(p, 'nombre de côtés', '7.6'), (q) => q.regular_n === 8],
+  ['Section', (p) => p.locator('button.icon').nth(0).click(), (q) => q.shape === 'Round'],
+  ['Section', (p) => typeInto(p, 'diamètre', '1.5'), (q) => q.round_d === 1.5],
+  ['Longueur, matière', (p) => typeInto(p, 'longueur libre L', '0.05'), (q) => q.length_mm === 0.1],
+  ['Longueur, matière', (p) => typeInto(p, 'longueur libre L', '2500'), (q) => q.length_mm === 2500],
+  ['Longueur, matière', (p) => p.locator('select').nth(0).selectOption({ index: 3 }), (q) => q.fixation === 3],
+  ['Longueur, matière', (p) => p.getByRole('button', { name: 'Modifier une copie (personnalisé)' }).click(), (q) => q.material === 7 && q.custom.e === 2e11],
+  ['Longueur, matière', (p) => typeInto(p, "module d'Young E", '150'), (q) => q.custom.e === 150e9],
+  ['Longueur, matière', (p) => typeInto(p, 'dilatation α', '20'), (q) => Math.abs(q.custom.alpha - 2e-5) < 1e-18],
+  ['Forme', (p) => typeInto(p, 'éléments du calcul', '100.4'), (q) => q.fe_elements === 100],
+  ['Frappe', (p) => typeInto(p, 'angle de frappe', '45'), (q) => q.strike_deg === 45],
+  ['Frappe', (p) => typeInto(p, 'impulsion du marteau', '0.1'), (q) => q.impulse_mns === 0.1],
+  ['Frappe', (p) => typeInto(p, 'point de frappe', '0,5'), (q) => q.strike_pos === 0.5],
+  ['Banc', (p) => p.locator('.hrow input[type=checkbox]').nth(0).check(), (q) => q.eta_material === 1e-4],
+  ['Banc', (p) => p.locator('.hrow input[type=checkbox]').nth(2).check(), (q) => q.eta_heel[1] === 1e-4],
+  ['Animation', (p) => typeInto(p, 'grossissement de la section', '2'), (q) => q.section_zoom === 2],
+  ['Animation', (p) => typeInto(p, 'point observé', '0.25'), (q) => q.observe_pos === 0.25],
+  ['Animation', (p) => p.getByLabel('enveloppe du mouvement dans la vue 3D').uncheck(), (q) => q.show_envelope === false],
+  ['Son', (p) => typeInto(p, 'durée du son', '3'), (q) => q.sound_seconds === 3],
+  ['Son', (p) => p.getByLabel('passe-haut').check(), (q) => q.high_pass[0] === true],
+  ['Son', (p) => p.locator('select.slope').nth(0).selectOption({ index: 1 }), (q) => q.high_pass[2] === 4],
+  ['Son', (p) => p.getByLabel('passe-bas').check(), (q) => q.low_pass[0] === true],
+  ['Son', (p) => p.locator('.hrow input.num').nth(1).fill('500').then(() => p.keyboard.press('Enter')), (q) => q.low_pass[1] === 500],
+];
+
+describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser host built' }, () => {
+  let host;
+  let browser;
+  before(async () => {
+    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.close();
+  });
+
+  test('the default layout shows every panel in its group, the first tab shown', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    const groups = await s.page.$$eval('.dv-groupview', (views) =>
+      views.map((g) => ({
+        tabs: [...g.querySelectorAll('.dv-tab')].map((t) => t.textContent.trim()),
+        active: g.querySelector('.dv-tab.dv-active-tab')?.textContent.trim(),
+      })),
+    );
+    const expected = [
+      ['Section'],
+      ['Longueur, matière', 'Forme', 'Frappe'],
+      ['Son', 'Animation', 'Banc'],
+      ['Vue 3D'],
+      ['Son et spectre', 'Réponse en fréquence', 'Mouvement [mm]', 'Ondes'],
+      ['Modes de flexion, encastré – libre [Hz]', 'Propriétés de la section'],
+      ['Accorder la longueur', 'Réponse à la frappe'],
+    ];
+    for (const tabs of expected) {
+      const group = groups.find((g) => g.tabs[0] === tabs[0]);
+      assert.ok(group, `a group led by ${tabs[0]}`);
+      assert.deepEqual(group.tabs, tabs);
+      assert.equal(group.active, tabs[0]);
+    }
+    assert.equal(groups.length, expected.length);
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  });
+
+  test('every parameter control changes its own field of the next update', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    for (const [tab, act, check] of CONTROLS) {
+      const from = s.updates.length;
+      await showTab(s.page, tab);
+      await act(s.page);
+      await waitForUpdate(s.updates, (u) => check(u.params), { from }).catch(() => {
+        throw new Error(`${tab}: ${act.toString()} did not reach the update`);
+      });
+    }
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  });
+
+  test('switching the form rebuilds the panels that depend on it', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await showTab(s.page, 'Forme');
+    assert.ok(await field(s.page, 'rayon').isVisible());
+    assert.ok(await field(s.page, 'orientation de la section').isVisible());
+    await showTab(s.page, 'Longueur, matière');
+    assert.ok(await s.page.getByText('fixée par la forme').isVisible());
+    assert.equal(await field(s.page, 'longueur libre L').count(), 0);
+    await showTab(s.page, 'Banc');
+    assert.ok(await s.page.getByText('pertes au talon, plan xy').isVisible());
+    assert.ok(await s.page.locator('.dv-tab', { hasText: 'Modes EF, encastré – libre [Hz]' }).isVisible());
+    assert.ok(await s.page.locator('.dv-tab', { hasText: 'Accorder la taille' }).isVisible());
+    await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
+    await s.page.getByRole('button', { name: 'Droit', exact: true }).click();
+    assert.ok(await s.page.getByText('pertes au talon, axe 1').isVisible());
+    await s.page.close();
+  });
+
+  test('a material index past the table shows "personnalisé" and its sliders', async () => {
+    const s = await openPage(browser, host, {
+      setup: (page) =>
+        page.route('**/ipc/startup', async (route) => {
+          const response = await route.fetch();
+          const data = await response.json();
+          data.initial.material = 8;
+          await route.fulfill({ response, json: data });
+        }),
+    });
+    await waitForCycles(s, 1);
+    const select = s.page.locator('select').nth(1);
+    assert.equal(await select.evaluate((el) => el.options[el.selectedIndex].text), 'personnalisé');
+    assert.ok(await field(s.page, "module d'Young E").isVisible());
+    await s.page.close();
+  });
+});

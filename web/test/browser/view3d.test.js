@@ -1,0 +1,102 @@
+// The 3-D view: the straight default and an arc are drawn; a closed view asks
+// for no geometry. Screenshots of the whole window are kept as artefacts.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import {
+  artifactPath, hostAvailable, launchBrowser, nextFrames, openPage, silenceEvents, startHost, waitForCycles, waitForUpdate,
+} from '../support/host.js';
+
+/** Pixels of the view's canvas that differ from the background. */
+async function drawnPixels(page) {
+  const png = (await page.locator('.view3d canvas').screenshot()).toString('base64');
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(image.width, image.height);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    const { data: px } = ctx.getImageData(0, 0, image.width, image.height);
+    let count = 0;
+    for (let i = 0; i < px.length; i += 4) {
+      if (Math.abs(px[i] - 10) + Math.abs(px[i + 1] - 14) + Math.abs(px[i + 2] - 21) > 40) count++;
+    }
+    return count;
+  }, png);
+}
+
+const since = (commands, from, name) => commands.slice(from).filter((c) => c === name).length;
+
+describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () => {
+  let host;
+  let browser;
+  before(async () => {
+    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.close();
+  });
+
+  test('the straight default and then an arc are drawn', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    await nextFrames(s.page, 3);
+    const straight = await drawnPixels(s.page);
+    assert.ok(straight > 2000, `${straight} pixels drawn`);
+    await s.page.screenshot({ path: artifactPath('window-straight.png') });
+
+    const from = s.commands.length;
+    await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
+    const start = Date.now();
+    while (since(s.commands, from, 'fe_geometry') === 0) {
+      assert.ok(Date.now() - start < 30000, '"fe-solved" led to no geometry fetch');
+      await new Promise((r) => setTimeout(r, 50));
+    }
+    await waitForCycles(s, s.replies.motion + 1);
+    await nextFrames(s.page, 5);
+    const arc = await drawnPixels(s.page);
+    assert.ok(arc > 2000, `${arc} pixels drawn`);
+    assert.notEqual(arc, straight);
+    await s.page.screenshot({ path: artifactPath('window-arc.png') });
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  });
+
+  test('closing the view sends show_3d false and stops its geometry fetches', async () => {
+    const s = await openPage(browser, host, { setup: silenceEvents });
+    await waitForCycles(s, 1);
+    await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
+
+    await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    await s.page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').uncheck();
+    const closedAt = s.commands.length;
+    const updatesAt = s.updates.length;
+    await s.page.locator('.dv-tab').getByText('Forme', { exact: true }).click();
+    const radius = s.page.locator('.field', { hasText: 'rayon' }).first().locator('input.num');
+    for (const value of ['20', '25']) {
+      await radius.fill(value);
+      await radius.press('Enter');
+      await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === Number(value), { from: updatesAt });
+      await new Promise((r) => setTimeout(r, 1200));
+    }
+    const last = await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === 25, { from: updatesAt });
+    assert.equal(last.params.show_3d, false);
+    assert.equal(since(s.commands, closedAt, 'fe_geometry'), 0);
+
+    // Re-opened within the active group, the view is shown again and fetches the
+    // generation that the last reply announced while it was closed.
+    const openedAt = s.commands.length;
+    await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    await s.page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').check();
+    await nextFrames(s.page, 3);
+    const duration = s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num');
+    await duration.fill('3');
+    await duration.press('Enter');
+    await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3 && u.params.show_3d === true);
+    assert.ok(since(s.commands, openedAt, 'fe_geometry') >= 1, `the shown view fetches the new generation: ${s.commands.slice(closedAt)}`);
+    await s.page.close();
+  });
+});

@@ -1,0 +1,115 @@
+// Starts the back end's browser host (build/vibrel-sim --serve), or the stand-in
+// when VIBREL_HOST=stub, and a headless Chromium page on it.
+import { spawn } from 'node:child_process';
+import { createInterface } from 'node:readline';
+import { existsSync, mkdirSync } from 'node:fs';
+import { fileURLToPath } from 'node:url';
+import { chromium } from 'playwright-core';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.js';
+import { startStubHost } from './stub-host.js';
+
+const root = fileURLToPath(new URL('../../../', import.meta.url));
+export const BINARY = process.env.VIBREL_SIM ?? `${root}build/vibrel-sim`;
+export const ARTIFACTS = `${root}test-artifacts/web`;
+const useStub = process.env.VIBREL_HOST === 'stub';
+
+/** Whether browser tests can run: a built back end, or the stand-in asked for. */
+export const hostAvailable = () => useStub || existsSync(BINARY);
+
+async function startRealHost() {
+  const child = spawn(BINARY, ['--serve'], { stdio: ['ignore', 'pipe', 'inherit'] });
+  const lines = createInterface({ input: child.stdout });
+  const url = await new Promise((resolve, reject) => {
+    const timer = setTimeout(() => reject(new Error('the browser host printed no address')), 10000);
+    lines.once('line', (line) => {
+      clearTimeout(timer);
+      resolve(line.trim());
+    });
+    child.once('exit', (code) => reject(new Error(`the browser host exited with ${code}`)));
+  });
+  lines.on('line', () => {});
+  return {
+    url,
+    close: () =>
+      new Promise((resolve) => {
+        if (child.exitCode !== null) return resolve();
+        child.once('exit', resolve);
+        child.kill('SIGTERM');
+      }),
+  };
+}
+
+export const startHost = () =>
+  useStub ? startStubHost({ distDir: `${root}dist` }) : startRealHost();
+
+export function launchBrowser() {
+  return chromium.launch({ executablePath: CHROMIUM_PATH, args: [...CHROMIUM_ARGS, '--autoplay-policy=no-user-gesture-required'] });
+}
+
+/**
+ * A page on a fresh host. `errors` collects console errors and page errors;
+ * `updates` the parsed bodies of every `update` request, `commands` every
+ * command name in order.
+ */
+export async function openPage(browser, host, { setup } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+  const errors = [];
+  const commands = [];
+  const updates = [];
+  const replies = { motion: 0 };
+  page.on('response', (r) => {
+    if (new URL(r.url()).pathname === '/ipc/motion') replies.motion += 1;
+  });
+  page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
+  page.on('pageerror', (e) => errors.push(e.message));
+  page.on('request', (r) => {
+    const m = /\/ipc\/([a-z_]+)$/.exec(new URL(r.url()).pathname);
+    if (!m) return;
+    commands.push(m[1]);
+    if (m[1] === 'update') updates.push(JSON.parse(r.postData()));
+  });
+  if (setup) await setup(page);
+  await page.goto(host.url);
+  const session = { page, errors, commands, updates, replies };
+  return session;
+}
+
+/** Waits until `count` cycles have had their motion reply, then for a drawn frame. */
+export async function waitForCycles({ page, replies }, count, timeout = 60000) {
+  const start = Date.now();
+  while (replies.motion < count) {
+    if (Date.now() - start > timeout) throw new Error(`only ${replies.motion} cycles completed`);
+    await new Promise((r) => setTimeout(r, 25));
+  }
+  await nextFrames(page, 2);
+}
+
+export const nextFrames = (page, n) =>
+  page.evaluate(
+    (count) =>
+      new Promise((resolve) => {
+        const step = (left) => (left === 0 ? resolve() : requestAnimationFrame(() => step(left - 1)));
+        step(count);
+      }),
+    n,
+  );
+
+export function artifactPath(name) {
+  mkdirSync(ARTIFACTS, { recursive: true });
+  return `${ARTIFACTS}/${name}`;
+}
+
+/** Replaces the event stream by one that stays silent, so no "fe-solved" arrives. */
+export const silenceEvents = (page) =>
+  page.route('**/events', (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body: ': silent\n\n' }));
+
+/** Polls until an update body sent from index `from` on matches; returns it. */
+export async function waitForUpdate(updates, predicate, { from = 0, timeout = 30000 } = {}) {
+  const start = Date.now();
+  for (;;) {
+    const found = updates.slice(from).find(predicate);
+    if (found) return found;
+    if (Date.now() - start > timeout) throw new Error('no matching update was sent');
+    await new Promise((r) => setTimeout(r, 25));
+  }
+}
