@@ -5,6 +5,7 @@
 
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/beta_l.hpp"
+#include "physics/model/float32.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/loss_factor.hpp"
 #include "physics/section/polygon_props.hpp"
@@ -60,7 +61,7 @@ Model build_model(const Params& p) {
   const double delta = p.strike_deg * kRadPerDeg - s.theta1;
   m.strike_dir = {std::cos(delta), std::sin(delta)};
   // The view orbits the middle of a straight vibrel of length_mm, whatever the form.
-  m.view_centre = {static_cast<float>(p.length_mm) * 0.04f * 0.5f, 0.0f, 0.0f};
+  m.view_centre = {nearest_float(p.length_mm) * 0.04f * 0.5f, 0.0f, 0.0f};
 
   if (p.form == Form::Straight) {
     const auto& row = m.beam_rows[0];

@@ -2,11 +2,11 @@
 
 #include <charconv>
 #include <cmath>
-#include <limits>
 #include <string_view>
 
 #include <fmt/format.h>
 
+#include "physics/model/float32.hpp"
 #include "physics/model/params_fields.hpp"
 
 namespace vibrel {
@@ -239,19 +239,6 @@ Error read(const json& v, double& out) {
   if (!v.is_number()) return wrong_type(v, "f64");
   out = v.get<double>();
   return std::nullopt;
-}
-
-// Rounds to the nearest 32-bit float; values past the largest float round to
-// it or, from the midpoint to the next power of two on, to infinity.
-float nearest_float(double d) {
-  constexpr double kMax = std::numeric_limits<float>::max();
-  constexpr double kOverflow = 340282356779733661637539395458142568448.0;  // 2^128 - 2^103
-  const double mag = std::abs(d);
-  if (mag >= kOverflow) {
-    return d > 0 ? std::numeric_limits<float>::infinity() : -std::numeric_limits<float>::infinity();
-  }
-  if (mag > kMax) return static_cast<float>(std::copysign(kMax, d));
-  return static_cast<float>(d);
 }
 
 Error read(const json& v, float& out) {
