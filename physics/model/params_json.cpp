@@ -1,5 +1,6 @@
 #include "physics/model/params_json.hpp"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <string_view>
@@ -89,7 +90,7 @@ ojson write(const Fields& f) {
 class TextWriter {
  public:
   TextWriter(std::string& out, JsonLayout layout, int level)
-      : out_(out), pretty_(layout == JsonLayout::Pretty), level_(level) {}
+      : out_(out), pretty_(layout == JsonLayout::Pretty), level_(std::max(level, 0)) {}
 
   void put(double v) { floating(v); }
   void put(float v) { floating(v); }
