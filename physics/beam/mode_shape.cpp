@@ -6,57 +6,78 @@
 
 namespace vibrel {
 
-double mode_shape(Fixation f, std::size_t k, double xi) {
+namespace {
+
+// What a shape needs of its mode, computed once per mode rather than once per
+// sample: beta*L, the ratio s, and the small coefficient of the growing
+// exponential e^x.
+struct ShapeCoefficients {
+  Fixation f;
+  double b;
+  double s;
+  double grow;
+};
+
+ShapeCoefficients coefficients(Fixation f, std::size_t k) {
   const double b = beta_l(f, k);
-  const double x = xi * b;
   const double emb = std::exp(-b);
   switch (f) {
     case Fixation::ClampedFree: {
       const double s = (std::cosh(b) + std::cos(b)) / (std::sinh(b) + std::sin(b));
-      return ((std::sin(b) - std::cos(b) - emb) / (std::sinh(b) + std::sin(b)) * std::exp(x) +
-              std::exp(-x) * (1 + s)) *
-                 0.5 -
-             std::cos(x) + s * std::sin(x);
+      return {f, b, s, (std::sin(b) - std::cos(b) - emb) / (std::sinh(b) + std::sin(b))};
     }
     case Fixation::ClampedClamped:
-    case Fixation::ClampedPinned: {
-      const double s = (std::cosh(b) - std::cos(b)) / (std::sinh(b) - std::sin(b));
-      return ((std::cos(b) - std::sin(b) - emb) / (std::sinh(b) - std::sin(b)) * std::exp(x) +
-              std::exp(-x) * (1 + s)) *
-                 0.5 -
-             std::cos(x) + s * std::sin(x);
-    }
-    case Fixation::PinnedPinned: return std::sin(x);
+    case Fixation::ClampedPinned:
     case Fixation::FreeFree: {
       const double s = (std::cosh(b) - std::cos(b)) / (std::sinh(b) - std::sin(b));
-      return std::cos(x) +
-             ((std::cos(b) - std::sin(b) - emb) / (std::sinh(b) - std::sin(b)) * std::exp(x) +
-              std::exp(-x) * (1 + s)) *
-                 0.5 -
-             s * std::sin(x);
+      return {f, b, s, (std::cos(b) - std::sin(b) - emb) / (std::sinh(b) - std::sin(b))};
     }
+    case Fixation::PinnedPinned: break;
+  }
+  return {f, b, 0, 0};
+}
+
+// cosh x - cos x - s (sinh x - sin x) and its relatives, written so that the
+// growing exponential carries the small coefficient `grow` and no large terms
+// cancel.
+double shape_value(const ShapeCoefficients& c, double xi) {
+  const double x = xi * c.b;
+  switch (c.f) {
+    case Fixation::ClampedFree:
+    case Fixation::ClampedClamped:
+    case Fixation::ClampedPinned:
+      return (c.grow * std::exp(x) + std::exp(-x) * (1 + c.s)) * 0.5 - std::cos(x) + c.s * std::sin(x);
+    case Fixation::PinnedPinned: return std::sin(x);
+    case Fixation::FreeFree:
+      return std::cos(x) + (c.grow * std::exp(x) + std::exp(-x) * (1 + c.s)) * 0.5 - c.s * std::sin(x);
   }
   return 0;
 }
 
+}  // namespace
+
+double mode_shape(Fixation f, std::size_t k, double xi) { return shape_value(coefficients(f, k), xi); }
+
 ShapeSample mode_shape_at(Fixation f, std::size_t k, double xi) {
+  const ShapeCoefficients c = coefficients(f, k);
   // The first sample larger in magnitude than every earlier one; its sign is
   // kept so that the normalised shape reaches +1.
   double peak = 0;
   for (int j = 0; j <= 200; ++j) {
-    const double v = mode_shape(f, k, j / 200.0);
+    const double v = shape_value(c, j / 200.0);
     if (std::abs(v) > std::abs(peak)) peak = v;
   }
   const double h = 1e-4;
-  return {mode_shape(f, k, xi) / peak,
-          (mode_shape(f, k, xi + h) / peak - mode_shape(f, k, xi - h) / peak) / 0.0002};
+  return {shape_value(c, xi) / peak,
+          (shape_value(c, xi + h) / peak - shape_value(c, xi - h) / peak) / 0.0002};
 }
 
 std::uint64_t mode_node_count(Fixation f, std::size_t k) {
+  const ShapeCoefficients c = coefficients(f, k);
   std::uint64_t nodes = 0;
-  double prev = mode_shape(f, k, 0.004);
+  double prev = shape_value(c, 0.004);
   for (int j = 1; j <= 1200; ++j) {
-    const double v = mode_shape(f, k, j * 0.992 / 1200 + 0.004);
+    const double v = shape_value(c, j * 0.992 / 1200 + 0.004);
     if (prev * v < 0) ++nodes;
     prev = v;
   }
