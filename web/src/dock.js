@@ -55,6 +55,49 @@ export function syncViewVisibility() {
   store.workingParams.show_3d = visible;
 }
 
+/** The panel whose tab is the given tab element: tabs stand in their group's panel order. */
+function panelOfTab(tab) {
+  const group = dock.groups.find((g) => g.element.contains(tab));
+  if (!group) return null;
+  const tabs = [...group.element.querySelectorAll('.dv-tab')];
+  return group.panels[tabs.indexOf(tab)] ?? null;
+}
+
+/**
+ * The tab's own menu, opened by a right click: the docking library's core
+ * leaves menus to its host.
+ */
+function bindTabMenu(dockElement) {
+  const menu = elt('div', { class: 'tab-menu', hidden: '' });
+  document.body.append(menu);
+  const close = () => {
+    menu.hidden = true;
+  };
+  dockElement.addEventListener('contextmenu', (e) => {
+    const tab = e.target.closest('.dv-tab');
+    const panel = tab && panelOfTab(tab);
+    if (!panel) return;
+    e.preventDefault();
+    menu.replaceChildren(
+      ...tabMenuItems({ panel }).map((item) => {
+        const row = button(item.label, () => {
+          close();
+          item.action();
+        }, 'link');
+        row.disabled = Boolean(item.disabled);
+        return row;
+      }),
+    );
+    menu.style.left = `${e.clientX}px`;
+    menu.style.top = `${e.clientY}px`;
+    menu.hidden = false;
+  });
+  document.addEventListener('pointerdown', (e) => {
+    if (!menu.contains(e.target)) close();
+  });
+  window.addEventListener('keydown', (e) => e.key === 'Escape' && close());
+}
+
 function tabMenuItems({ panel }) {
   const items = [
     panel.api.isMaximized()
@@ -115,6 +158,7 @@ export function createDock(dockElement, gongView) {
     getTabContextMenuItems: tabMenuItems,
     singleTabMode: 'default',
   });
+  bindTabMenu(dockElement);
   dock.onDidLayoutChange(syncViewVisibility);
   defaultLayout();
   setAfterRefresh(retitlePanels);

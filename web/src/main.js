@@ -32,9 +32,13 @@ function startFrameLoop(view) {
     previous = now;
     const wp = store.workingParams;
     if (!wp.paused) wp.t += dt * wp.time_scale;
-    view.frame(dt);
-    for (const pane of allPanes()) pane.frame();
-    requestAnimationFrame(step);
+    try {
+      view.frame(dt);
+      for (const pane of allPanes()) pane.frame();
+    } finally {
+      // A failing frame reaches the console; the animations go on.
+      requestAnimationFrame(step);
+    }
   };
   requestAnimationFrame(step);
 }

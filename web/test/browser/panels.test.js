@@ -83,6 +83,39 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
     await s.page.close();
   });
 
+  test('the tab menu maximises and floats panels; the default layout brings everything back', async () => {
+    const s = await openPage(browser, host);
+    await waitForCycles(s, 1);
+    const tab = (title) => s.page.locator('.dv-tab').getByText(title, { exact: true });
+    const menuItems = () =>
+      s.page.locator('.tab-menu:not([hidden]) button').evaluateAll((bs) => bs.map((b) => b.textContent + (b.disabled ? ' (off)' : '')));
+    const choose = (label) => s.page.locator('.tab-menu button', { hasText: label }).click();
+
+    await tab('Vue 3D').click({ button: 'right' });
+    assert.deepEqual(await menuItems(), ['Agrandir']);
+    await choose('Agrandir');
+    await tab('Vue 3D').click({ button: 'right' });
+    assert.deepEqual(await menuItems(), ['Rétablir']);
+    await choose('Rétablir');
+
+    await tab('Forme').click({ button: 'right' });
+    assert.deepEqual(await menuItems(), ['Agrandir', 'Faire flotter']);
+    await choose('Faire flotter');
+    await tab('Forme').click({ button: 'right' });
+    assert.deepEqual(await menuItems(), ['Agrandir', 'Faire flotter (off)']);
+    await s.page.keyboard.press('Escape');
+
+    await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    await s.page.locator('.menu .list label', { hasText: 'Ondes' }).locator('input').uncheck();
+    assert.equal(await tab('Ondes').count(), 0);
+    await s.page.getByRole('button', { name: 'Disposition par défaut' }).click();
+    assert.equal(await tab('Ondes').count(), 1);
+    assert.equal(await s.page.locator('.dv-groupview').count(), 7);
+    assert.equal(await s.page.locator('.menu.open').count(), 0);
+    assert.deepEqual(s.errors, []);
+    await s.page.close();
+  });
+
   test('every parameter control changes its own field of the next update', async () => {
     const s = await openPage(browser, host);
     await waitForCycles(s, 1);
