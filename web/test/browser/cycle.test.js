@@ -27,19 +27,22 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     assert.equal(first.haveBode, '');
     assert.equal(first.params.form, 'Straight');
 
-    const firstReply = await s.page.evaluate(async (params) => {
-      const token = new URLSearchParams(location.search).get('token');
-      const r = await fetch('/ipc/update', {
-        method: 'POST', headers: { 'X-Vibrel-Token': token, 'Content-Type': 'application/json' },
-        body: JSON.stringify({ params, haveSound: '', haveBode: '' }),
-      });
-      return r.json();
-    }, first.params);
     await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('3');
     await s.page.keyboard.press('Enter');
-    const next = await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
-    assert.equal(next.haveBode, firstReply.bode.key);
-    assert.notEqual(next.haveSound, '');
+    await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
+    await waitForCycles(s, s.replies.motion + 1);
+
+    // Every request carries the keys of the last sound, Bode and motion data received.
+    const updateReplies = await Promise.all(s.bodies.update);
+    const held = { sound: '', bode: '' };
+    s.updates.slice(0, updateReplies.length).forEach((sent, i) => {
+      assert.equal(sent.haveSound, held.sound, `update ${i}`);
+      assert.equal(sent.haveBode, held.bode, `update ${i}`);
+      held.sound = updateReplies[i].sound?.key ?? held.sound;
+      held.bode = updateReplies[i].bode?.key ?? held.bode;
+    });
+    assert.notEqual(held.sound, '');
+    assert.ok(updateReplies.length >= 2);
     assert.deepEqual(s.errors, []);
     await s.page.close();
   });

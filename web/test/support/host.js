@@ -57,8 +57,12 @@ export async function openPage(browser, host, { setup } = {}) {
   const commands = [];
   const updates = [];
   const replies = { motion: 0 };
+  // Bodies of the update and motion replies, in the order of their requests.
+  const bodies = { update: [], motion: [] };
   page.on('response', (r) => {
-    if (new URL(r.url()).pathname === '/ipc/motion') replies.motion += 1;
+    const path = new URL(r.url()).pathname;
+    if (path === '/ipc/motion') replies.motion += 1;
+    if (path === '/ipc/update' || path === '/ipc/motion') bodies[path.slice(5)].push(r.json().catch(() => undefined));
   });
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   page.on('pageerror', (e) => errors.push(e.message));
@@ -70,7 +74,7 @@ export async function openPage(browser, host, { setup } = {}) {
   });
   if (setup) await setup(page);
   await page.goto(host.url);
-  const session = { page, errors, commands, updates, replies };
+  const session = { page, errors, commands, updates, replies, bodies };
   return session;
 }
 
