@@ -35,7 +35,7 @@ double spectrum_upper_freq(std::span<const Partial> partials) {
 std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz) {
   const std::size_t count = samples.size();
   const std::size_t n = transform_size(count);
-  // One allocation per call: the windowed samples, packed two to a complex
+  // One work allocation per call: the windowed samples, packed two to a complex
   // value, then the work space of the transform.
   std::vector<std::complex<float>> buffer(n);
   std::complex<float>* packed = buffer.data();
