@@ -12,7 +12,7 @@ struct SectionProps {
   double sxy = 0;     // integral of x y about the centroid, mm^4
   double i1 = 0;      // smaller principal second moment, mm^4
   double i2 = 0;      // larger principal second moment, mm^4
-  // Direction of axis 1 in (-pi/2, pi/2]: a displacement along
+  // Direction of axis 1 in [-pi/2, pi/2]: a displacement along
   // (cos theta1, sin theta1) is resisted by i1 (the lower note); axis 2, at
   // theta1 + pi/2, by i2.
   double theta1 = 0;

@@ -75,6 +75,36 @@ TEST(PolygonProps, RegularPolygons) {
               1e-15);
 }
 
+TEST(PolygonProps, StraightSidedShapesMatchClosedForms) {
+  // Isosceles trapezoid: centroid height h (b1 + 2 b2) / (3 (b1 + b2)), second
+  // moment about the horizontal centroidal axis h^3 (b1^2 + 4 b1 b2 + b2^2) / (36 (b1 + b2)).
+  const double b1 = 1, b2 = 0.6, h = 0.8;
+  const SectionProps t = polygon_props(*trapezoid_outline(b1, b2, h));
+  EXPECT_NEAR(t.area, (b1 + b2) / 2 * h, 1e-15);
+  EXPECT_NEAR(t.centroid[1], h * (b1 + 2 * b2) / (3 * (b1 + b2)), 1e-15);
+  EXPECT_NEAR(t.centroid[0], b1 / 2, 1e-15);
+  EXPECT_NEAR(t.syy, h * h * h * (b1 * b1 + 4 * b1 * b2 + b2 * b2) / (36 * (b1 + b2)), 1e-15);
+  EXPECT_NEAR(t.sxy, 0, 1e-15);
+
+  // Triangle: Heron's area; second moment about the base-parallel centroidal
+  // axis a y^3 / 36 with y the height over side a.
+  const double a = 1, b = 1.3, c = 1.7, sp = (a + b + c) / 2;
+  const SectionProps tri = polygon_props(*triangle_outline(a, b, c));
+  const double area = std::sqrt(sp * (sp - a) * (sp - b) * (sp - c));
+  EXPECT_NEAR(tri.area, area, 1e-14);
+  const double height = 2 * area / a;
+  EXPECT_NEAR(tri.syy, a * height * height * height / 36, 1e-14);
+
+  // Stadium of two 32-segment half circles: a rectangle plus a 64-gon.
+  const double len = 1, w = 0.6, r = w / 2;
+  const SectionProps st = polygon_props(*stadium_outline(len, w));
+  EXPECT_NEAR(st.area, (len - w) * w + 32 * r * r * std::sin(kPi / 32), 1e-14);
+  EXPECT_NEAR(st.centroid[0], 0, 1e-15);
+  EXPECT_NEAR(std::abs(st.theta1), kPi / 2, 1e-12);  // thin along y: axis 1 is y
+  EXPECT_NEAR(st.extent_min, w, 1e-12);
+  EXPECT_NEAR(st.extent_max, len, 1e-12);
+}
+
 TEST(PolygonProps, DefaultHexagon) {
   const SectionProps s = polygon_props(*section_polygon(Params{}));
   EXPECT_NEAR(s.area, 0.770589, 5e-7);
