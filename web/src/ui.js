@@ -11,6 +11,7 @@ export { SLIDER_STEPS } from './ui/slider-map.js';
 // Lists of the pane being built; null at every other moment.
 let currentParts = null;
 let currentFrameParts = null;
+let currentDisposers = null;
 
 export class Pane {
   constructor(spec) {
@@ -19,22 +20,26 @@ export class Pane {
     this.lastKey = null;
     this.parts = [];
     this.frameParts = [];
+    this.disposers = [];
   }
 
   refresh() {
     const key = this.spec.key();
     if (key !== this.lastKey) {
       this.lastKey = key;
+      this.dispose();
       this.el.replaceChildren();
       this.parts = [];
       this.frameParts = [];
       currentParts = this.parts;
       currentFrameParts = this.frameParts;
+      currentDisposers = this.disposers;
       try {
         this.spec.build(this.el);
       } finally {
         currentParts = null;
         currentFrameParts = null;
+        currentDisposers = null;
       }
       return;
     }
@@ -43,6 +48,11 @@ export class Pane {
 
   frame() {
     for (const part of this.frameParts) part();
+  }
+
+  /** Releases what the last build made (plots, observers); a rebuild starts with it. */
+  dispose() {
+    for (const release of this.disposers.splice(0)) release();
   }
 }
 
@@ -55,6 +65,14 @@ export function bind(updater) {
 /** Registers a per-frame callback with the pane being built; dropped outside a build. */
 export function onFrame(callback) {
   if (currentFrameParts) currentFrameParts.push(callback);
+}
+
+/**
+ * Registers a release with the pane being built, run before its next build:
+ * plots and observers live in global registries until they are released.
+ */
+export function onDispose(release) {
+  if (currentDisposers) currentDisposers.push(release);
 }
 
 /** Creates an element; `class` sets the class list, other attributes are set as text. */

@@ -1,4 +1,5 @@
 // Every panel of the dock but the 3-D view, registered in refresh order.
+import '../styles/panels.css';
 import { registerPane } from '../registry.js';
 import { sectionPanel } from './section.js';
 import { formPanel } from './form.js';
@@ -7,7 +8,14 @@ import { strikePanel } from './strike.js';
 import { benchPanel } from './bench.js';
 import { animationPanel } from './animation.js';
 import { soundPanel } from './sound.js';
-import { emptyPanel } from './stand-ins.js';
+import { propertiesPanel } from './properties.js';
+import { modesPanel } from './modes.js';
+import { tuningPanel } from './tuning.js';
+import { responsePanel } from './response.js';
+import { spectrumPanel } from './spectrum.js';
+import { bodePanel } from './bode.js';
+import { motionPanel } from './motion.js';
+import { wavesPanel } from './waves.js';
 
 export function registerPanels() {
   registerPane('Section', sectionPanel);
@@ -17,7 +25,12 @@ export function registerPanels() {
   registerPane('Bench', benchPanel);
   registerPane('Animation', animationPanel);
   registerPane('Sound', soundPanel);
-  for (const id of ['Properties', 'Modes', 'Tuning', 'Response', 'Spectrum', 'Bode', 'Motion', 'Waves']) {
-    registerPane(id, emptyPanel);
-  }
+  registerPane('Properties', propertiesPanel);
+  registerPane('Modes', modesPanel);
+  registerPane('Tuning', tuningPanel);
+  registerPane('Response', responsePanel);
+  registerPane('Spectrum', spectrumPanel);
+  registerPane('Bode', bodePanel);
+  registerPane('Motion', motionPanel);
+  registerPane('Waves', wavesPanel);
 }

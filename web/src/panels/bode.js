@@ -1,0 +1,72 @@
+// Bode panel: amplitude and phase of the response at the point of strike,
+// the total and one curve per counted mode, on a shared logarithmic axis.
+import { bind, boundText, colourKey, fix0, fix1, subLabel } from '../ui.js';
+import { palette } from '../palette.js';
+import { drawMarks, makePlot } from '../plots/plot.js';
+import { modeColour } from '../plots/scales.js';
+import { bodeColumns, bodeHover } from '../plots/columns.js';
+import { PENDING, reply } from './results.js';
+
+const bode = () => reply()?.bode;
+const hasPoints = () => Boolean(bode()?.points?.length);
+
+export const bodePanel = {
+  key: () => `${reply()?.valid ?? 'none'}|${hasPoints()}|${(bode()?.modes ?? []).map((m) => m.label).join(',')}`,
+  build(el) {
+    if (!reply()?.valid) return;
+    el.append(subLabel('déplacement au point de frappe, dans la direction de frappe, pour une force unité'));
+    if (!hasPoints()) {
+      el.append(
+        boundText('div', 'muted', () =>
+          reply().fe.length === 0 ? PENDING : 'Le point de frappe est sur un appui : il ne bouge pas.',
+        ),
+      );
+      return;
+    }
+    const modes = bode().modes;
+    const series = [{ color: palette.ink, width: 1.8 }, ...modes.map((m, i) => ({ color: modeColour(m.label, i), width: 1 }))];
+    const amplitude = makePlot({
+      height: 240,
+      grow: 0.42,
+      series,
+      xLog: true,
+      yInclude: [-80, 0],
+      yFloor: -120,
+      yLabel: 'amplitude [dB]',
+      sync: 'bode',
+      hover: (x, v) => bodeHover(modes, x, v, 'dB', fix1),
+      draw: (u, ctx) => drawMarks(u, ctx, reply().bode_marks, 0, palette.warm, 3),
+    });
+    const phase = makePlot({
+      height: 210,
+      grow: 0.34,
+      series,
+      xLog: true,
+      yInclude: [-180, 0],
+      xLabel: 'f [Hz]',
+      yLabel: 'phase [°]',
+      sync: 'bode',
+      hover: (x, v) => bodeHover(modes, x, v, '°', fix0),
+    });
+    el.append(
+      amplitude.el,
+      phase.el,
+      colourKey([
+        [palette.ink, 'réponse totale'],
+        [palette.cyan, 'modes axe 1 / plan xy'],
+        [palette.warm, 'modes axe 2 / selon z'],
+        [palette.violet, 'torsion, traction'],
+      ]),
+      subLabel('modes comptés : cases du tableau des modes'),
+    );
+    let drawnKey = null;
+    bind(() => {
+      const data = bode();
+      if (!data || data.key === drawnKey) return;
+      drawnKey = data.key;
+      const columns = bodeColumns(data);
+      amplitude.set(columns.amplitude);
+      phase.set(columns.phase);
+    });
+  },
+};

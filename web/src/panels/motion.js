@@ -1,0 +1,59 @@
+// Motion panel: the lowest and highest displacement of the observed point
+// after the strike, one band per direction, cursors moving together.
+import { elt, fix1, fix3, fmtNumber, onFrame, subLabel } from '../ui.js';
+import { palette } from '../palette.js';
+import { store } from '../state.js';
+import { drawTimeCursor, makePlot } from '../plots/plot.js';
+import { formatMm } from '../plots/scales.js';
+import { PENDING, reply, shown, wp } from './results.js';
+
+const AXES = [
+  ['x', palette.cyan, 'rgba(14, 255, 212, 0.35)'],
+  ['y', palette.warm, 'rgba(255, 182, 72, 0.35)'],
+  ['z', palette.violet, 'rgba(180, 155, 255, 0.35)'],
+];
+
+const mm = (v) => (Number.isFinite(v) ? formatMm(v) : '—');
+
+export const motionPanel = {
+  key: () => `${reply()?.valid ?? 'none'}|${store.lastMotion?.key ?? ''}|${store.resultCount}`,
+  build(el) {
+    if (!reply()?.valid) return;
+    const motion = store.lastMotion;
+    if (!motion || motion.t.length === 0) {
+      el.append(elt('div', { class: 'muted' }, [PENDING]));
+      return;
+    }
+    const length = reply().developed_mm ?? reply().length_mm;
+    el.append(
+      subLabel(
+        `impulsion ${fmtNumber(wp().impulse_mns)} mN·s (Frappe), point observé à ${shown(fix1, wp().observe_pos * length)} mm du talon (Animation)`,
+      ),
+      subLabel(
+        store.isCurved()
+          ? "déplacement au point observé : x, y dans le plan du vibrel, z selon son axe d'enroulement"
+          : 'déplacement au point observé : x le long du vibrel, y et z en travers',
+      ),
+    );
+    AXES.forEach(([letter, colour, band], c) => {
+      const plot = makePlot({
+        height: 130,
+        grow: 0.24,
+        series: [
+          { color: colour, width: 1 },
+          { color: colour, width: 1 },
+        ],
+        band: { from: 1, to: 2, color: band },
+        xFromZero: true,
+        yLabel: `${letter} [mm]`,
+        xLabel: letter === 'z' ? 't [s]' : undefined,
+        sync: 'motion',
+        hover: (x, v) => `t = ${shown(fix3, x)} s · ${letter} ${mm(v[0])} à ${mm(v[1])} mm`,
+        draw: (u, ctx) => drawTimeCursor(u, ctx, wp().t, palette.inkSoft),
+      });
+      plot.set([motion.t, motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]);
+      el.append(plot.el);
+      onFrame(plot.redraw);
+    });
+  },
+};

@@ -1,0 +1,144 @@
+// The one plot wrapper of the page: every line and band plot is a uPlot
+// instance made here from a few options, with the palette's axes, a hover
+// readout, sizing that follows the panel, and release on the next rebuild.
+import uPlot from 'uplot';
+import { elt, onDispose } from '../ui.js';
+import { MONO, SANS, palette } from '../palette.js';
+import { logTickText, logTicks, xRange, yRange } from './scales.js';
+
+const START_WIDTH = 300;
+
+function axis(label, size) {
+  return {
+    stroke: palette.muted,
+    grid: { stroke: palette.rule, width: 1 },
+    ticks: { stroke: palette.ruleStrong, width: 1, size: 4 },
+    font: `11px ${MONO}`,
+    labelFont: `12px ${SANS}`,
+    label,
+    labelSize: label ? 18 : 0,
+    size,
+  };
+}
+
+function xAxis(options) {
+  const x = axis(options.xLabel, options.xLabel ? 44 : 30);
+  if (options.xLog) {
+    // Supplied ticks, and no filter: the library's own log filter would hide 20, 50 and 200.
+    x.splits = (u) => logTicks(u.scales.x.min, u.scales.x.max);
+    x.values = (u, splits) => splits.map(logTickText);
+    x.filter = (u, splits) => splits;
+  }
+  return x;
+}
+
+function uplotOptions(options, hoverHook) {
+  const xScale = { time: false };
+  if (options.xLog) Object.assign(xScale, { distr: 3, log: 10 });
+  if (options.xLog || options.xFromZero) xScale.range = (u, min, max) => xRange(min, max, options);
+  const cursor = { points: { show: false }, drag: { x: false, y: false, setScale: false } };
+  if (options.sync) cursor.sync = { key: options.sync };
+  const series = [{}, ...options.series.map(({ color, width }) => ({ stroke: color, width, points: { show: false } }))];
+  return {
+    width: START_WIDTH,
+    height: options.height,
+    legend: { show: false },
+    cursor,
+    scales: { x: xScale, y: { range: (u, min, max) => yRange(min, max, options) } },
+    axes: [xAxis(options), axis(options.yLabel, 44)],
+    series,
+    bands: options.band ? [{ series: [options.band.to, options.band.from], fill: options.band.color }] : [],
+    hooks: {
+      draw: [(u) => options.draw?.(u, u.ctx)],
+      setCursor: [hoverHook],
+    },
+  };
+}
+
+/**
+ * @returns {{el: HTMLElement, set: (data: number[][]) => void, redraw: () => void, plot: uPlot}}
+ *   `set` replaces the data columns; `redraw` repaints without rebuilding paths.
+ */
+export function makePlot(options) {
+  const el = elt('div', { class: 'plot' });
+  const hover = elt('div', { class: 'hover' });
+  hover.hidden = true;
+
+  const showHover = (u) => {
+    const i = u.cursor.idx;
+    const left = u.cursor.left;
+    if (!options.hover || i === null || i === undefined || left === null || left === undefined || left < 0) {
+      hover.hidden = true;
+      return;
+    }
+    hover.textContent = options.hover(u.data[0][i], u.data.slice(1).map((column) => column[i]));
+    hover.hidden = false;
+    const x = left + u.bbox.left / (window.devicePixelRatio || 1) + 10;
+    hover.style.left = `${Math.min(x, el.clientWidth - hover.offsetWidth - 4)}px`;
+  };
+
+  const empty = [[], ...options.series.map(() => [])];
+  const plot = new uPlot(uplotOptions(options, showHover), empty, el);
+  el.append(hover);
+
+  let pane = null;
+  const fit = () => {
+    const width = Math.floor(el.clientWidth);
+    const height = options.grow && pane ? Math.max(options.height, Math.floor(pane.clientHeight * options.grow)) : options.height;
+    if (width > 0 && (width !== plot.width || height !== plot.height)) plot.setSize({ width, height });
+  };
+  const observer = new ResizeObserver(fit);
+  observer.observe(el);
+  // The enclosing pane is known once the build's elements are in the page.
+  const frame = requestAnimationFrame(() => {
+    pane = el.closest('.pane');
+    if (pane) observer.observe(pane);
+    fit();
+  });
+
+  onDispose(() => {
+    cancelAnimationFrame(frame);
+    observer.disconnect();
+    plot.destroy();
+  });
+
+  return {
+    el,
+    plot,
+    set: (data) => plot.setData(data),
+    redraw: () => plot.redraw(false),
+  };
+}
+
+/** A vertical line one CSS pixel wide at x across the plotting area, when x falls inside it. */
+export function drawTimeCursor(u, ctx, x, colour) {
+  const px = u.valToPos(x, 'x', true);
+  const { left, top, width, height } = u.bbox;
+  if (!(px >= left && px <= left + width)) return;
+  ctx.save();
+  ctx.strokeStyle = colour;
+  ctx.lineWidth = window.devicePixelRatio || 1;
+  ctx.beginPath();
+  ctx.moveTo(px, top);
+  ctx.lineTo(px, top + height);
+  ctx.stroke();
+  ctx.restore();
+}
+
+/** Filled dots of a radius in CSS pixels at (x, y) for each x, inside the plotting area only. */
+export function drawMarks(u, ctx, xs, y, colour, radius) {
+  const ratio = window.devicePixelRatio || 1;
+  const py = u.valToPos(y, 'y', true);
+  const { left, top, width, height } = u.bbox;
+  if (!(py >= top && py <= top + height)) return;
+  ctx.save();
+  ctx.fillStyle = colour;
+  for (const x of xs) {
+    const px = u.valToPos(x, 'x', true);
+    if (!(px >= left && px <= left + width)) continue;
+    ctx.beginPath();
+    ctx.arc(px, py, radius * ratio, 0, 2 * Math.PI);
+    ctx.fill();
+  }
+  ctx.restore();
+}
