@@ -18,54 +18,6 @@ using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
 using Error = std::optional<std::string>;
 
-// ---- Writing: a JSON value for embedding ----
-
-ojson write(double v) {
-  if (!std::isfinite(v)) return nullptr;
-  return v;
-}
-
-// The shortest decimal of the 32-bit value, held as the double it spells, so
-// that 0.1f is written 0.1 and reads back to 0.1f.
-ojson write(float v) {
-  if (!std::isfinite(v)) return nullptr;
-  char buf[32];
-  const auto text = std::to_chars(buf, buf + sizeof buf, v);
-  double d = 0;
-  std::from_chars(buf, text.ptr, d);
-  return d;
-}
-
-ojson write(std::uint64_t v) { return v; }
-ojson write(bool v) { return v; }
-ojson write(const std::string& v) { return v; }
-ojson write(Shape s) { return std::string(shape_name(s)); }
-ojson write(Form f) { return std::string(form_name(f)); }
-ojson write(Fixation f) { return static_cast<std::uint64_t>(f); }
-
-ojson write(const std::optional<std::uint64_t>& v) {
-  if (!v) return nullptr;
-  return *v;
-}
-
-template <std::size_t N>
-ojson write(const std::array<double, N>& a) {
-  ojson out = ojson::array();
-  for (double v : a) out.push_back(write(v));
-  return out;
-}
-
-template <class T>
-ojson write(const std::vector<T>& list) {
-  ojson out = ojson::array();
-  for (const T& v : list) out.push_back(write(v));
-  return out;
-}
-
-ojson write(const FilterSetting& f) {
-  return ojson::array({write(f.on), write(f.cutoff_hz), write(f.order)});
-}
-
 template <class PT, class Visit>
 void for_each_fields_member(PT& f, Visit&& visit) {
   visit("e", f.e);
@@ -77,13 +29,7 @@ void for_each_fields_member(PT& f, Visit&& visit) {
   visit("eta", f.eta);
 }
 
-ojson write(const Fields& f) {
-  ojson out = ojson::object();
-  for_each_fields_member(f, [&](const char* key, double v) { out[key] = write(v); });
-  return out;
-}
-
-// ---- Writing: text ----
+// ---- Writing ----
 
 // Appends JSON text: compact, or pretty with two spaces per level. Numbers are
 // the shortest texts that read back to the same value (std::to_chars).
@@ -402,16 +348,6 @@ Error read(const json& v, Fields& out) {
 
 }  // namespace
 
-ojson params_to_json(const Params& p) {
-  ojson out = ojson::object();
-  // The keys are distinct: append to the ordered map's storage directly
-  // instead of searching it for every key.
-  auto& members = static_cast<ojson::object_t::Container&>(out.get_ref<ojson::object_t&>());
-  members.reserve(kParamsFieldCount);
-  for_each_params_field(p, [&](const char* key, const auto& field) { members.emplace_back(key, write(field)); });
-  return out;
-}
-
 void append_params_json(std::string& out, const Params& p, JsonLayout layout, int level) {
   TextWriter(out, layout, level).put(p);
 }
@@ -428,6 +364,12 @@ std::string params_pretty_text(const Params& p) {
   out.reserve(4096);
   append_params_json(out, p, JsonLayout::Pretty);
   return out;
+}
+
+ojson params_to_json(const Params& p) {
+  // One writer decides the members and their values; the document's writer
+  // then prints the numbers in its own way.
+  return ojson::parse(params_compact_text(p));
 }
 
 DecodedParams params_from_value(const json& value) {

@@ -34,9 +34,10 @@ void append_params_json(std::string& out, const Params& p, JsonLayout layout, in
 std::string params_compact_text(const Params& p);
 std::string params_pretty_text(const Params& p);
 
-// The record as one JSON value, for replies built as JSON documents. The
-// values are equal to those of the texts above, but the document's own writer
-// chooses the digits: files use the texts, whose numbers are the shortest.
+// The record as one JSON value, for replies built as JSON documents: the
+// compact text parsed. Its values equal those of the texts, but the
+// document's own writer chooses the digits; files are written with the texts,
+// whose numbers are the shortest.
 nlohmann::ordered_json params_to_json(const Params& p);
 
 // Decodes a parsed JSON value: a settings file's `params` member or a

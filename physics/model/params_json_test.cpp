@@ -175,8 +175,9 @@ TEST(ParamsJson, WritesEveryMemberInDeclarationOrder) {
   EXPECT_EQ(j["shape"], "Hexagon");
   EXPECT_EQ(j["fixation"], 0);
   EXPECT_TRUE(j["anim_mode"].is_null());
-  EXPECT_EQ(j["high_pass"].dump(), "[false,1000.0,2]");
-  EXPECT_EQ(j["custom"].dump(), R"({"e":200000000000.0,"rho":7850.0,"nu":0.3,"alpha":1.2e-05,"c":490.0,"k":50.0,"eta":0.0001})");
+  EXPECT_EQ(j["high_pass"], nlohmann::ordered_json::parse("[false,1000,2]"));
+  EXPECT_EQ(j["custom"], nlohmann::ordered_json::parse(
+                             R"({"e":2e11,"rho":7850,"nu":0.3,"alpha":1.2e-05,"c":490,"k":50,"eta":0.0001})"));
 }
 
 TEST(ParamsJson, NumbersAreShortestAndNonFiniteIsNull) {
