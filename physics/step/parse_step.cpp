@@ -89,7 +89,7 @@ std::optional<StepError> read_instance(StepCursor& c, StepData& data) {
         break;
       }
       std::string name = read_keyword(c);
-      if (name.empty()) return StepError{"entité complexe #" + std::to_string(n) + " illisible"};
+      if (name.empty()) return StepError{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
       auto params = read_list(c);
       if (!params) return params.take_error();
       entity.push_back(StepPart{std::move(name), std::move(*params)});

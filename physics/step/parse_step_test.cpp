@@ -1,4 +1,5 @@
 #include "physics/step/parse_step.hpp"
+#include "physics/step/test_file.hpp"
 
 #include <gtest/gtest.h>
 
@@ -8,12 +9,7 @@
 namespace vibrel {
 namespace {
 
-// A minimal file around a DATA section body; error offsets count from the
-// body's first byte.
-std::string file_with(const std::string& body) {
-  return "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('x'),'2;1');\nENDSEC;\nDATA;" + body +
-         "\nENDSEC;\nEND-ISO-10303-21;\n";
-}
+using step_test::file_with;  // error offsets count from the body's first byte
 
 const StepPart& only_part(const StepData& data, std::uint64_t n) {
   const auto& entity = data.at(n);

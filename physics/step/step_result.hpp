@@ -2,7 +2,9 @@
 // The outcome of a fallible STEP operation: a value, or one French message
 // that says what is wrong and, where it can, which instance or byte of the
 // file is at fault.
+#include <cstdint>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <variant>
 
@@ -11,6 +13,15 @@ namespace vibrel {
 struct StepError {
   std::string text;
 };
+
+// "#n : what", the form of every error about one instance of the file.
+inline StepError instance_error(std::uint64_t n, std::string_view what) {
+  std::string text = "#";
+  text += std::to_string(n);
+  text += " : ";
+  text += what;
+  return StepError{std::move(text)};
+}
 
 template <class T>
 class [[nodiscard]] StepResult {

@@ -1,0 +1,335 @@
+#include "physics/step/basic_curve.hpp"
+
+#include <algorithm>
+#include <array>
+#include <cmath>
+#include <limits>
+#include <string>
+
+#include "physics/model/count.hpp"
+
+namespace vibrel {
+namespace {
+
+constexpr double kPi = 3.141592653589793;
+constexpr double kDegreesPerRadian = 57.29577951308232;
+constexpr std::size_t kSegmentsPerSpan = 64;
+
+const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
+
+bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
+
+const StepList* list_at(const StepList& list, std::size_t i) {
+  const StepValue* v = param(list, i);
+  return v && v->is(StepValue::Kind::List) ? &v->items : nullptr;
+}
+
+StepResult<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+  if (!is_ref(param(p, 1))) return instance_error(n, "point absent");
+  auto start = read_point(ctx, p[1].ref);
+  if (!start) return start.take_error();
+  if (!is_ref(param(p, 2))) return instance_error(n, "vecteur absent");
+  const std::uint64_t v = p[2].ref;
+  const StepList* vector = find_part(ctx.data, v, "VECTOR");
+  if (!vector) return instance_error(v, "VECTOR attendu");
+  if (!is_ref(param(*vector, 1))) return instance_error(v, "direction absente");
+  auto direction = read_direction(ctx, (*vector)[1].ref);
+  if (!direction) return direction.take_error();
+  const StepValue* magnitude_value = param(*vector, 2);
+  const double magnitude = magnitude_value ? numeric_value(*magnitude_value).value_or(1.0) : 1.0;
+  return BasicCurve{StepLine{*start, vec3::scale(*direction, magnitude * ctx.length_factor)}};
+}
+
+StepResult<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+  if (!is_ref(param(p, 1))) return instance_error(n, "repère absent");
+  auto placement = read_placement(ctx, p[1].ref);
+  if (!placement) return placement.take_error();
+  const StepValue* radius_value = param(p, 2);
+  const auto radius = radius_value ? numeric_value(*radius_value) : std::nullopt;
+  if (!radius) return instance_error(n, "rayon absent");
+  const double r = *radius * ctx.length_factor;
+  // A circle of no or negative radius, or of an infinite one, is no curve.
+  if (!(r > 0.0) || !std::isfinite(r)) return instance_error(n, "rayon invalide");
+  return BasicCurve{StepCircle{*placement, r, ctx.angle_factor}};
+}
+
+StepResult<BasicCurve> read_polyline(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+  std::vector<Point3> vertices;
+  if (const StepList* refs = list_at(p, 1)) {
+    auto points = read_points(ctx, *refs);
+    if (!points) return points.take_error();
+    vertices = std::move(*points);
+  }
+  if (vertices.size() < 2) return instance_error(n, "polyligne de moins de deux points");
+  return BasicCurve{StepPolyline{std::move(vertices)}};
+}
+
+std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
+  return a > UINT64_MAX - b ? UINT64_MAX : a + b;
+}
+
+StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
+  const StepList* curve_part = find_part(ctx.data, n, "B_SPLINE_CURVE");
+  const StepList* knots_part = find_part(ctx.data, n, "B_SPLINE_CURVE_WITH_KNOTS");
+  // Either a complex instance whose B_SPLINE_CURVE part holds the shape, or
+  // one B_SPLINE_CURVE_WITH_KNOTS holding name, shape and knots in a row.
+  StepList shape, knot_list;
+  if (curve_part) {
+    if (!knots_part) return instance_error(n, "nœuds absents");
+    shape = *curve_part;
+    knot_list = *knots_part;
+  } else {
+    shape.assign(knots_part->begin() + std::min<std::ptrdiff_t>(1, std::ssize(*knots_part)), knots_part->end());
+    knot_list.assign(knots_part->begin() + std::min<std::ptrdiff_t>(6, std::ssize(*knots_part)),
+                     knots_part->end());
+  }
+
+  const StepValue* degree_value = param(shape, 0);
+  const auto degree_number = degree_value ? numeric_value(*degree_value) : std::nullopt;
+  if (!degree_number) return instance_error(n, "degré absent");
+  const std::uint64_t p = saturating_count(*degree_number, UINT64_MAX);
+
+  StepBSpline spline;
+  if (const StepList* refs = list_at(shape, 1)) {
+    auto points = read_points(ctx, *refs);
+    if (!points) return points.take_error();
+    spline.control_points = std::move(*points);
+  }
+  const StepList empty;
+  const StepList* mult_list = list_at(knot_list, 0);
+  const StepList* value_list = list_at(knot_list, 1);
+  const std::vector<std::uint64_t> multiplicities = read_counts(mult_list ? *mult_list : empty);
+  const std::vector<double> values = read_numbers(value_list ? *value_list : empty);
+  const std::size_t pairs = std::min(multiplicities.size(), values.size());
+
+  // Every count is checked before the knot vector is expanded: the
+  // multiplicities of a hostile file could ask for any number of knots.
+  std::uint64_t m = 0;
+  for (std::size_t i = 0; i < pairs; ++i) m = saturating_add(m, multiplicities[i]);
+  const std::uint64_t nc = spline.control_points.size();
+  const std::uint64_t expected = saturating_add(saturating_add(nc, p), 1);
+  bool coherent = p > 0 && m == expected && expected != UINT64_MAX && nc > p;
+  for (std::size_t i = 0; coherent && i < pairs; ++i) {
+    if (!std::isfinite(values[i]) || (i > 0 && values[i] < values[i - 1])) coherent = false;
+  }
+  if (!coherent) {
+    return instance_error(n, std::string("B-spline incohérente (degré ")
+                                 .append(std::to_string(p))
+                                 .append(", ")
+                                 .append(std::to_string(nc))
+                                 .append(" points, ")
+                                 .append(std::to_string(m))
+                                 .append(" nœuds)"));
+  }
+  if (p > kStepMaxDegree) {
+    return instance_error(n, std::string("B-spline de degré ")
+                                 .append(std::to_string(p))
+                                 .append(" non prise en charge (au plus ")
+                                 .append(std::to_string(kStepMaxDegree))
+                                 .append(")"));
+  }
+  spline.degree = p;
+  spline.knots.reserve(m);
+  for (std::size_t i = 0; i < pairs; ++i) spline.knots.insert(spline.knots.end(), multiplicities[i], values[i]);
+
+  if (const StepList* rational = find_part(ctx.data, n, "RATIONAL_B_SPLINE_CURVE")) {
+    const StepList* weights = list_at(*rational, 0);
+    spline.weights = read_numbers(weights ? *weights : empty);
+    if (spline.weights.size() != nc) return instance_error(n, "poids de la B-spline rationnelle incohérents");
+  }
+  return BasicCurve{std::move(spline)};
+}
+
+// A parameter limited to [lo, hi]; NaN goes to lo.
+double limit(double t, double lo, double hi) { return t > lo ? std::min(t, hi) : lo; }
+
+Point3 eval_bspline(const StepBSpline& s, double t) {
+  const std::size_t p = s.degree, nc = s.control_points.size();
+  const std::vector<double>& u = s.knots;
+  t = limit(t, u[p], u[nc]);
+  // The span: the largest k in [p, nc - 1] with u[k] <= t.
+  const auto first_above = std::upper_bound(u.begin() + static_cast<std::ptrdiff_t>(p) + 1,
+                                            u.begin() + static_cast<std::ptrdiff_t>(nc), t);
+  const std::size_t k = static_cast<std::size_t>(first_above - u.begin()) - 1;
+
+  std::array<std::array<double, 4>, kStepMaxDegree + 1> d;
+  for (std::size_t j = 0; j <= p; ++j) {
+    const std::size_t i = k - p + j;
+    const double w = s.weights.empty() ? 1.0 : s.weights[i];
+    const Point3& c = s.control_points[i];
+    d[j] = {w * c[0], w * c[1], w * c[2], w};
+  }
+  for (std::size_t r = 1; r <= p; ++r) {
+    for (std::size_t j = p; j >= r; --j) {
+      const std::size_t i = k - p + j;
+      const double denominator = u[i + p + 1 - r] - u[i];
+      const double alpha = denominator > 0.0 ? (t - u[i]) / denominator : 0.0;
+      for (int c = 0; c < 4; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+    }
+  }
+  return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
+}
+
+// The parameters at which sample_curve evaluates a polyline or a B-spline.
+std::vector<double> polyline_parameters(const StepPolyline& poly, double t0, double t1) {
+  const double n = static_cast<double>(poly.vertices.size());
+  const double lo = limit(std::min(t0, t1), 1.0, n), hi = limit(std::max(t0, t1), 1.0, n);
+  std::vector<double> ts{lo};
+  for (double w = std::floor(lo) + 1.0; w <= std::ceil(hi) - 1.0; w += 1.0) {
+    if (w != ts.back()) ts.push_back(w);
+  }
+  if (hi != ts.back()) ts.push_back(hi);
+  if (t0 > t1) std::reverse(ts.begin(), ts.end());
+  return ts;
+}
+
+// The break values of a B-spline sampling: the distinct knots strictly
+// between lo and hi, then hi.
+std::vector<double> bspline_breaks(const StepBSpline& s, double lo, double hi) {
+  std::vector<double> breaks;
+  for (double u : s.knots) {
+    if (u > lo && u < hi && (breaks.empty() || u != breaks.back())) breaks.push_back(u);
+  }
+  breaks.push_back(hi);
+  return breaks;
+}
+
+std::size_t circle_segments(const StepCircle& c, double t0, double t1) {
+  const double n = std::ceil(std::fabs((t1 - t0) * c.angle_factor) * kDegreesPerRadian * 2.0);
+  return std::max<std::size_t>(2, saturating_count(n, std::numeric_limits<std::size_t>::max() / 2));
+}
+
+}  // namespace
+
+std::optional<std::string_view> curve_kind(const StepData& data, std::uint64_t n) {
+  const auto found = data.find(n);
+  if (found == data.end()) return std::nullopt;
+  const StepEntity& entity = found->second;
+  if (entity.size() == 1) return entity.front().name;
+  for (std::string_view name : {"B_SPLINE_CURVE_WITH_KNOTS", "B_SPLINE_CURVE"}) {
+    for (const StepPart& part : entity) {
+      if (part.name == name) return name;
+    }
+  }
+  return std::nullopt;
+}
+
+StepResult<BasicCurve> read_basic_curve(const StepContext& context, std::uint64_t n) {
+  const auto kind = curve_kind(context.data, n);
+  if (kind == "LINE") return read_line(context, n, *find_part(context.data, n, "LINE"));
+  if (kind == "CIRCLE") return read_circle(context, n, *find_part(context.data, n, "CIRCLE"));
+  if (kind == "POLYLINE") return read_polyline(context, n, *find_part(context.data, n, "POLYLINE"));
+  if (kind == "B_SPLINE_CURVE_WITH_KNOTS" || kind == "B_SPLINE_CURVE") return read_bspline(context, n);
+  return instance_error(n, std::string("courbe ").append(kind.value_or("inconnue")).append(" non prise en charge"));
+}
+
+ParameterRange curve_range(const BasicCurve& curve) {
+  return std::visit(
+      [](const auto& c) -> ParameterRange {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, StepLine>) return {0.0, 1.0};
+        if constexpr (std::is_same_v<T, StepCircle>) return {0.0, 2.0 * kPi / c.angle_factor};
+        if constexpr (std::is_same_v<T, StepPolyline>) return {1.0, static_cast<double>(c.vertices.size())};
+        if constexpr (std::is_same_v<T, StepBSpline>) {
+          return {c.knots[c.degree], c.knots[c.control_points.size()]};
+        }
+      },
+      curve);
+}
+
+Point3 eval_curve(const BasicCurve& curve, double t) {
+  return std::visit(
+      [t](const auto& c) -> Point3 {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, StepLine>) return vec3::add(c.start, vec3::scale(c.vector, t));
+        if constexpr (std::is_same_v<T, StepCircle>) {
+          const double a = c.angle_factor * t;
+          const Point3 radial = vec3::add(vec3::scale(c.placement.x, std::cos(a)),
+                                          vec3::scale(c.placement.y, std::sin(a)));
+          return vec3::add(c.placement.origin, vec3::scale(radial, c.radius));
+        }
+        if constexpr (std::is_same_v<T, StepPolyline>) {
+          const std::size_t n = c.vertices.size();
+          const double s = limit(t - 1.0, 0.0, static_cast<double>(n - 1));
+          const std::size_t i = std::min(static_cast<std::size_t>(s), n - 2);
+          const double f = std::clamp(s - static_cast<double>(i), 0.0, 1.0);
+          return vec3::add(vec3::scale(c.vertices[i], 1.0 - f), vec3::scale(c.vertices[i + 1], f));
+        }
+        if constexpr (std::is_same_v<T, StepBSpline>) return eval_bspline(c, t);
+      },
+      curve);
+}
+
+double trim_parameter(const BasicCurve& curve, const Point3& q) {
+  if (const auto* line = std::get_if<StepLine>(&curve)) {
+    return vec3::dot(vec3::sub(q, line->start), line->vector) / vec3::dot(line->vector, line->vector);
+  }
+  if (const auto* circle = std::get_if<StepCircle>(&curve)) {
+    const Point3 d = vec3::sub(q, circle->placement.origin);
+    double a = std::fmod(std::atan2(vec3::dot(d, circle->placement.y), vec3::dot(d, circle->placement.x)), 2.0 * kPi);
+    if (a < 0.0) a += 2.0 * kPi;
+    return a / circle->angle_factor;
+  }
+  // Polylines and B-splines: a coarse scan, then a golden-section search
+  // around the best sample.
+  const ParameterRange range = curve_range(curve);
+  const double step = (range.hi - range.lo) / 2000.0;
+  const auto distance_at = [&](double t) { return vec3::distance(eval_curve(curve, t), q); };
+  double best_t = range.lo, best_d = distance_at(range.lo);
+  for (int i = 1; i <= 2000; ++i) {
+    const double t = range.lo + i * (range.hi - range.lo) / 2000.0;
+    const double d = distance_at(t);
+    if (d < best_d) best_t = t, best_d = d;
+  }
+  double a = std::max(best_t - step, range.lo), b = std::min(best_t + step, range.hi);
+  for (int i = 0; i < 60; ++i) {
+    const double c = a + 0.382 * (b - a), d = a + 0.618 * (b - a);
+    if (distance_at(c) < distance_at(d)) {
+      b = d;
+    } else {
+      a = c;
+    }
+  }
+  return (a + b) / 2.0;
+}
+
+std::size_t sample_count(const BasicCurve& curve, double t0, double t1) {
+  if (std::holds_alternative<StepLine>(curve)) return 2;
+  if (const auto* circle = std::get_if<StepCircle>(&curve)) return circle_segments(*circle, t0, t1) + 1;
+  if (const auto* poly = std::get_if<StepPolyline>(&curve)) return polyline_parameters(*poly, t0, t1).size();
+  const auto& spline = std::get<StepBSpline>(curve);
+  const std::size_t spans = bspline_breaks(spline, std::min(t0, t1), std::max(t0, t1)).size();
+  return spans > (SIZE_MAX - 1) / kSegmentsPerSpan ? SIZE_MAX : 1 + kSegmentsPerSpan * spans;
+}
+
+std::vector<Point3> sample_curve(const BasicCurve& curve, double t0, double t1) {
+  std::vector<double> ts;
+  if (std::holds_alternative<StepLine>(curve)) {
+    ts = {t0, t1};
+  } else if (const auto* circle = std::get_if<StepCircle>(&curve)) {
+    const std::size_t n = circle_segments(*circle, t0, t1);
+    ts.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) ts.push_back(t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n));
+  } else if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
+    ts = polyline_parameters(*poly, t0, t1);
+  } else {
+    const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+    const std::vector<double> breaks = bspline_breaks(std::get<StepBSpline>(curve), lo, hi);
+    ts.reserve(1 + kSegmentsPerSpan * breaks.size());
+    ts.push_back(lo);
+    double a = lo;
+    for (double b : breaks) {
+      for (std::size_t j = 1; j <= kSegmentsPerSpan; ++j) {
+        ts.push_back(a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan));
+      }
+      a = b;
+    }
+    if (t0 > t1) std::reverse(ts.begin(), ts.end());
+  }
+  std::vector<Point3> points;
+  points.reserve(ts.size());
+  for (double t : ts) points.push_back(eval_curve(curve, t));
+  return points;
+}
+
+}  // namespace vibrel

@@ -1,0 +1,195 @@
+#include "physics/step/basic_curve.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <string>
+
+#include "physics/step/parse_step.hpp"
+#include "physics/step/test_file.hpp"
+
+namespace vibrel {
+namespace {
+
+using step_test::cat;
+
+StepContext context_of(const std::string& body, double angle_factor = 1.0) {
+  auto data = parse_step(step_test::file_with(body));
+  EXPECT_TRUE(data) << data.error();
+  return StepContext{std::move(*data), 1.0, angle_factor};
+}
+
+// A placement at the origin in the xy plane, and five points on the x axis.
+const std::string kGeometry =
+    "#1=CARTESIAN_POINT('',(0.,0.,0.));#2=DIRECTION('',(0.,0.,1.));#3=DIRECTION('',(1.,0.,0.));"
+    "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);#5=VECTOR('',#3,50.);#6=VECTOR('',#3);"
+    "#11=CARTESIAN_POINT('',(0.,0.,0.));#12=CARTESIAN_POINT('',(1.,0.,0.));#13=CARTESIAN_POINT('',(2.,1.,0.));"
+    "#14=CARTESIAN_POINT('',(3.,0.,0.));#15=CARTESIAN_POINT('',(4.,0.,0.));";
+
+BasicCurve read(const StepContext& ctx, std::uint64_t n) {
+  auto curve = read_basic_curve(ctx, n);
+  EXPECT_TRUE(curve) << curve.error();
+  return curve ? *curve : BasicCurve{};
+}
+
+void expect_point(const Point3& got, const Point3& want, double tol = 1e-12) {
+  for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], tol) << i;
+}
+
+TEST(BasicCurve, ReadErrors) {
+  const struct {
+    std::string body;
+    std::string error;
+  } cases[] = {
+      {"#20=ELLIPSE('',#4,2.,1.);", "#20 : courbe ELLIPSE non prise en charge"},
+      {"#20=RATIONAL_B_SPLINE_CURVE((1.,1.));", "#20 : courbe RATIONAL_B_SPLINE_CURVE non prise en charge"},
+      {"#20=(BOUNDED_CURVE()CURVE());", "#20 : courbe inconnue non prise en charge"},
+      {"#20=LINE('',$,#5);", "#20 : point absent"},
+      {"#20=LINE('',#1);", "#20 : vecteur absent"},
+      {"#20=LINE('',#1,#3);", "#3 : VECTOR attendu"},
+      {"#20=LINE('',#1,#21);#21=VECTOR('',$,1.);", "#21 : direction absente"},
+      {"#20=CIRCLE('',$,1.);", "#20 : repère absent"},
+      {"#20=CIRCLE('',#4);", "#20 : rayon absent"},
+      {"#20=CIRCLE('',#4,'r');", "#20 : rayon absent"},
+      {"#20=CIRCLE('',#4,0.);", "#20 : rayon invalide"},
+      {"#20=CIRCLE('',#4,-2.);", "#20 : rayon invalide"},
+      {"#20=CIRCLE('',#4,1E400);", "#20 : rayon invalide"},
+      {"#20=CIRCLE('',#1,1.);", "#1 : repère attendu"},
+      {"#20=POLYLINE('',(#11));", "#20 : polyligne de moins de deux points"},
+      {"#20=POLYLINE('',(#11,#2));", "#2 : CARTESIAN_POINT attendu"},
+      {"#20=B_SPLINE_CURVE(3,(#11,#12,#13,#14),.UNSPECIFIED.,.F.,.F.);", "#20 : nœuds absents"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',$,(#11,#12),.U.,.F.,.F.,(2,2),(0.,1.),.U.);", "#20 : degré absent"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11,#12,#13,#14,#15),.U.,.F.,.F.,(4,1),(0.,1.,2.),.U.);",
+       "#20 : B-spline incohérente (degré 3, 5 points, 5 nœuds)"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',0,(#11,#12),.U.,.F.,.F.,(1,1),(0.,1.),.U.);",
+       "#20 : B-spline incohérente (degré 0, 2 points, 2 nœuds)"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',1,(#11,#12),.U.,.F.,.F.,(2,2),(1.,0.),.U.);",
+       "#20 : B-spline incohérente (degré 1, 2 points, 4 nœuds)"},
+      // Fewer control points than the degree asks for.
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11),.U.,.F.,.F.,(4,1),(0.,1.),.U.);",
+       "#20 : B-spline incohérente (degré 3, 1 points, 5 nœuds)"},
+      // Multiplicities whose sum overflows, and a degree that would, are refused before any expansion.
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',1,(#11,#12),.U.,.F.,.F.,(1E19,1E19),(0.,1.),.U.);",
+       "#20 : B-spline incohérente (degré 1, 2 points, 18446744073709551615 nœuds)"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',1E30,(#11,#12),.U.,.F.,.F.,(1E19,1E19),(0.,1.),.U.);",
+       "#20 : B-spline incohérente (degré 18446744073709551615, 2 points, 18446744073709551615 nœuds)"},
+      {"#20=B_SPLINE_CURVE_WITH_KNOTS('',1E9,(#11,#12),.U.,.F.,.F.,(1000000000,2),(0.,1.),.U.);",
+       "#20 : B-spline incohérente (degré 1000000000, 2 points, 1000000002 nœuds)"},
+      {"#20=(B_SPLINE_CURVE(2,(#11,#12,#13,#14),.U.,.F.,.F.)B_SPLINE_CURVE_WITH_KNOTS((3,1,3),(0.,1.,2.),.U.)"
+       "RATIONAL_B_SPLINE_CURVE((1.,1.,1.)));",
+       "#20 : poids de la B-spline rationnelle incohérents"},
+  };
+  for (const auto& c : cases) {
+    const StepContext ctx = context_of(kGeometry + c.body);
+    const auto curve = read_basic_curve(ctx, 20);
+    ASSERT_FALSE(curve) << c.body;
+    EXPECT_EQ(curve.error(), c.error) << c.body;
+  }
+}
+
+TEST(BasicCurve, DegreesBeyondTheLimitAreRefused) {
+  std::string refs, mults = "(34,", points;
+  for (int i = 0; i < 34; ++i) {
+    points += cat({"#", std::to_string(100 + i), "=CARTESIAN_POINT('',(", std::to_string(i), ".,0.,0.));"});
+    refs += cat({i ? "," : "", "#", std::to_string(100 + i)});
+  }
+  const StepContext ctx = context_of(
+      cat({points, "#20=B_SPLINE_CURVE_WITH_KNOTS('',33,(", refs, "),.U.,.F.,.F.,", mults, "34),(0.,1.),.U.);"}));
+  const auto curve = read_basic_curve(ctx, 20);
+  ASSERT_FALSE(curve);
+  EXPECT_EQ(curve.error(), "#20 : B-spline de degré 33 non prise en charge (au plus 32)");
+}
+
+TEST(BasicCurve, LinesAndCircles) {
+  const StepContext ctx = context_of(kGeometry + "#20=LINE('',#12,#5);#21=LINE('',#12,#6);#22=CIRCLE('',#4,2.);");
+  const auto line = sample_curve(read(ctx, 20), 0.0, 1.0);
+  ASSERT_EQ(line.size(), 2u);
+  expect_point(line[1], {51.0, 0.0, 0.0});
+  expect_point(sample_curve(read(ctx, 21), 0.0, 1.0)[1], {2.0, 0.0, 0.0});
+
+  const BasicCurve circle = read(ctx, 22);
+  const auto full = sample_curve(circle, 0.0, 2.0 * M_PI);
+  ASSERT_EQ(full.size(), 721u);
+  expect_point(full.front(), full.back());
+  EXPECT_EQ(sample_curve(circle, 0.0, M_PI / 2.0).size(), 181u);
+  EXPECT_EQ(sample_curve(circle, 0.0, 0.3 * M_PI / 180.0).size(), 3u);
+  expect_point(eval_curve(circle, M_PI / 2.0), {0.0, 2.0, 0.0});
+  EXPECT_DOUBLE_EQ(trim_parameter(circle, {-5.0, 0.0, 0.0}), M_PI);
+  EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, 0.0, 0.0}), 0.0);
+  EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, -1.0, 0.0}), 1.5 * M_PI);
+
+  // In degrees the count follows the computed product: 90 × k × 180/π × 2 is just above 180.
+  const double k = 0.0174532925199433;
+  const StepContext degrees = context_of(kGeometry + "#22=CIRCLE('',#4,2.);", k);
+  const BasicCurve degree_circle = read(degrees, 22);
+  EXPECT_EQ(sample_curve(degree_circle, 0.0, 90.0).size(), 182u);
+  EXPECT_EQ(sample_count(degree_circle, 0.0, 90.0), 182u);
+  EXPECT_NEAR(trim_parameter(degree_circle, {-5.0, 0.0, 0.0}), M_PI / k, 1e-9);
+}
+
+TEST(BasicCurve, Polylines) {
+  const StepContext ctx = context_of(kGeometry + "#20=POLYLINE('',(#11,#12,#13,#14,#15));");
+  const BasicCurve poly = read(ctx, 20);
+  const struct {
+    double t0, t1;
+    std::vector<Point3> want;
+  } cases[] = {
+      {1.0, 5.0, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 0}}},
+      {1.5, 3.5, {{0.5, 0, 0}, {1, 0, 0}, {2, 1, 0}, {2.5, 0.5, 0}}},
+      {3.5, 1.5, {{2.5, 0.5, 0}, {2, 1, 0}, {1, 0, 0}, {0.5, 0, 0}}},
+      {2.0, 2.0, {{1, 0, 0}}},
+      // Trims beyond the range are limited to it.
+      {-1e300, 1e300, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 0}}},
+  };
+  for (const auto& c : cases) {
+    const auto got = sample_curve(poly, c.t0, c.t1);
+    ASSERT_EQ(got.size(), c.want.size()) << c.t0 << " " << c.t1;
+    EXPECT_EQ(sample_count(poly, c.t0, c.t1), c.want.size());
+    for (std::size_t i = 0; i < got.size(); ++i) expect_point(got[i], c.want[i]);
+  }
+  expect_point(eval_curve(poly, 0.0), {0, 0, 0});
+  expect_point(eval_curve(poly, 8.0), {4, 0, 0});
+  EXPECT_NEAR(trim_parameter(poly, {2.0, 1.0, 0.0}), 3.0, 1e-9);
+}
+
+// Bernstein form of a cubic Bézier curve: an independent reference for de Boor.
+Point3 bezier(const std::vector<Point3>& p, double t) {
+  const double s = 1.0 - t;
+  const double b[] = {s * s * s, 3 * s * s * t, 3 * s * t * t, t * t * t};
+  Point3 q{};
+  for (int i = 0; i < 4; ++i) q = vec3::add(q, vec3::scale(p[i], b[i]));
+  return q;
+}
+
+TEST(BasicCurve, BSplines) {
+  const StepContext ctx = context_of(
+      kGeometry +
+      "#20=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11,#12,#13,#14,#15),.U.,.F.,.F.,(4,1,4),(0.,1.,2.),.U.);"
+      "#21=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11,#12,#13,#14),.U.,.F.,.F.,(4,4),(0.,1.),.U.);"
+      // A quarter circle of radius 2 as a rational quadratic, written as a complex instance.
+      "#31=CARTESIAN_POINT('',(2.,0.,0.));#32=CARTESIAN_POINT('',(2.,2.,0.));#33=CARTESIAN_POINT('',(0.,2.,0.));"
+      "#22=(BOUNDED_CURVE()B_SPLINE_CURVE(2,(#31,#32,#33),.UNSPECIFIED.,.F.,.F.)"
+      "B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.PIECEWISE_BEZIER_KNOTS.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()"
+      "RATIONAL_B_SPLINE_CURVE((1.,0.7071067811865476,1.))REPRESENTATION_ITEM(''));");
+
+  const BasicCurve two_spans = read(ctx, 20);
+  const auto pts = sample_curve(two_spans, 0.0, 2.0);
+  ASSERT_EQ(pts.size(), 129u);
+  EXPECT_EQ(sample_count(two_spans, 0.0, 2.0), 129u);
+  expect_point(pts.front(), {0, 0, 0});
+  expect_point(pts.back(), {4, 0, 0});
+
+  const BasicCurve cubic = read(ctx, 21);
+  ASSERT_EQ(sample_curve(cubic, 0.0, 1.0).size(), 65u);
+  const std::vector<Point3> control{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
+  for (double t : {0.0, 0.1, 0.5, 0.77, 1.0}) expect_point(eval_curve(cubic, t), bezier(control, t), 1e-14);
+  expect_point(eval_curve(cubic, -3.0), control.front());
+  expect_point(eval_curve(cubic, 7.0), control.back());
+
+  const BasicCurve arc = read(ctx, 22);
+  for (const Point3& p : sample_curve(arc, 0.0, 1.0)) EXPECT_NEAR(vec3::norm(p), 2.0, 1e-12);
+  expect_point(eval_curve(arc, 0.5), {std::sqrt(2.0), std::sqrt(2.0), 0.0});
+}
+
+}  // namespace
+}  // namespace vibrel

@@ -1,0 +1,34 @@
+#pragma once
+// Points and vectors of the STEP import: three 64-bit floats, in millimetres
+// for points. The helpers avoid overflow where file values may be huge.
+#include <algorithm>
+#include <array>
+#include <cmath>
+
+namespace vibrel {
+
+using Point3 = std::array<double, 3>;
+
+namespace vec3 {
+
+inline Point3 add(const Point3& a, const Point3& b) { return {a[0] + b[0], a[1] + b[1], a[2] + b[2]}; }
+inline Point3 sub(const Point3& a, const Point3& b) { return {a[0] - b[0], a[1] - b[1], a[2] - b[2]}; }
+inline Point3 scale(const Point3& a, double s) { return {a[0] * s, a[1] * s, a[2] * s}; }
+inline double dot(const Point3& a, const Point3& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
+inline Point3 cross(const Point3& a, const Point3& b) {
+  return {a[1] * b[2] - a[2] * b[1], a[2] * b[0] - a[0] * b[2], a[0] * b[1] - a[1] * b[0]};
+}
+
+// Euclidean length, scaled by the largest component first so that
+// components near the range of a double neither overflow nor underflow.
+inline double norm(const Point3& a) {
+  const double m = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2])});
+  if (!(m > 0.0) || std::isinf(m)) return m;  // zero, NaN or infinite
+  const double x = a[0] / m, y = a[1] / m, z = a[2] / m;
+  return m * std::sqrt(x * x + y * y + z * z);
+}
+
+inline double distance(const Point3& a, const Point3& b) { return norm(sub(a, b)); }
+
+}  // namespace vec3
+}  // namespace vibrel
