@@ -24,3 +24,6 @@ cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O
   -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
 cmake --build build-asan -j "$jobs"
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
+
+# The untrusted-input parsers under libFuzzer for a short while.
+bash scripts/fuzz.sh 30

@@ -4,6 +4,7 @@
 #include <array>
 #include <cmath>
 #include <limits>
+#include <span>
 #include <string>
 
 #include "physics/model/count.hpp"
@@ -15,11 +16,13 @@ constexpr double kPi = 3.141592653589793;
 constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::size_t kSegmentsPerSpan = 64;
 
-const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
+using Params = std::span<const StepValue>;
+
+const StepValue* param(Params list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
 
 bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
 
-const StepList* list_at(const StepList& list, std::size_t i) {
+const StepList* list_at(Params list, std::size_t i) {
   const StepValue* v = param(list, i);
   return v && v->is(StepValue::Kind::List) ? &v->items : nullptr;
 }
@@ -73,15 +76,15 @@ StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
   const StepList* knots_part = find_part(ctx.data, n, "B_SPLINE_CURVE_WITH_KNOTS");
   // Either a complex instance whose B_SPLINE_CURVE part holds the shape, or
   // one B_SPLINE_CURVE_WITH_KNOTS holding name, shape and knots in a row.
-  StepList shape, knot_list;
+  Params shape, knot_list;
   if (curve_part) {
     if (!knots_part) return instance_error(n, "nœuds absents");
     shape = *curve_part;
     knot_list = *knots_part;
   } else {
-    shape.assign(knots_part->begin() + std::min<std::ptrdiff_t>(1, std::ssize(*knots_part)), knots_part->end());
-    knot_list.assign(knots_part->begin() + std::min<std::ptrdiff_t>(6, std::ssize(*knots_part)),
-                     knots_part->end());
+    const Params all = *knots_part;
+    shape = all.subspan(std::min<std::size_t>(1, all.size()));
+    knot_list = all.subspan(std::min<std::size_t>(6, all.size()));
   }
 
   const StepValue* degree_value = param(shape, 0);
@@ -303,32 +306,32 @@ std::size_t sample_count(const BasicCurve& curve, double t0, double t1) {
 }
 
 std::vector<Point3> sample_curve(const BasicCurve& curve, double t0, double t1) {
-  std::vector<double> ts;
+  std::vector<Point3> points;
   if (std::holds_alternative<StepLine>(curve)) {
-    ts = {t0, t1};
+    points = {eval_curve(curve, t0), eval_curve(curve, t1)};
   } else if (const auto* circle = std::get_if<StepCircle>(&curve)) {
     const std::size_t n = circle_segments(*circle, t0, t1);
-    ts.reserve(n + 1);
-    for (std::size_t i = 0; i <= n; ++i) ts.push_back(t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n));
+    points.reserve(n + 1);
+    for (std::size_t i = 0; i <= n; ++i) {
+      points.push_back(eval_curve(curve, t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n)));
+    }
   } else if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
-    ts = polyline_parameters(*poly, t0, t1);
+    for (double t : polyline_parameters(*poly, t0, t1)) points.push_back(eval_curve(curve, t));
   } else {
+    const auto& spline = std::get<StepBSpline>(curve);
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
-    const std::vector<double> breaks = bspline_breaks(std::get<StepBSpline>(curve), lo, hi);
-    ts.reserve(1 + kSegmentsPerSpan * breaks.size());
-    ts.push_back(lo);
+    const std::vector<double> breaks = bspline_breaks(spline, lo, hi);
+    points.reserve(1 + kSegmentsPerSpan * breaks.size());
+    points.push_back(eval_bspline(spline, lo));
     double a = lo;
     for (double b : breaks) {
       for (std::size_t j = 1; j <= kSegmentsPerSpan; ++j) {
-        ts.push_back(a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan));
+        points.push_back(eval_bspline(spline, a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan)));
       }
       a = b;
     }
-    if (t0 > t1) std::reverse(ts.begin(), ts.end());
+    if (t0 > t1) std::reverse(points.begin(), points.end());
   }
-  std::vector<Point3> points;
-  points.reserve(ts.size());
-  for (double t : ts) points.push_back(eval_curve(curve, t));
   return points;
 }
 

@@ -147,6 +147,8 @@ StepResult<StepList> read_list(StepCursor& c) {
     --c.depth;
     return list;
   }
+  // Most lists of a file hold two to four values: one allocation for them.
+  list.reserve(4);
   while (true) {
     auto value = next_step_value(c);
     if (!value) return value.take_error();
