@@ -39,6 +39,7 @@ TEST(ParseStep, SyntaxErrorsNameTheirByte) {
       {"#1=A()", "« ; » attendu à l'octet 7"},
       {"#1=A;", "« ( » attendu à l'octet 4"},
       {"#9=(());", "entité complexe #9 illisible"},
+      {"#1=(#1);", "entité complexe #1 illisible"},
       {"#1=A('abc);", "chaîne non fermée"},
       {"#1=A(\"abc);", "chaîne non fermée"},
   };

@@ -83,6 +83,8 @@ TEST(StepUnits, UnitsThatCannotBeEvaluatedAreErrors) {
        "#30 : unité de longueur illisible"},
       {bad_measure + "#31=LENGTH_MEASURE_WITH_UNIT('25.4',#1);" + context(50, "(#30)"),
        "#30 : unité de longueur illisible"},
+      {bad_measure + "#31=LENGTH_MEASURE_WITH_UNIT(2.,#30);" + context(50, "(#30)"),  // names itself
+       "#30 : unité de longueur illisible"},
       {bad_measure + "#31=LENGTH_MEASURE_WITH_UNIT(0.,#1);" + context(50, "(#30)"),
        "#30 : unité de longueur illisible"},
       {bad_measure + "#31=LENGTH_MEASURE_WITH_UNIT(-25.4,#1);" + context(50, "(#30)"),

@@ -160,6 +160,13 @@ TEST(WireCurves, ErrorsOfTheFirstFailingMember) {
        "#20=GEOMETRIC_CURVE_SET('',(#40));",
        "#40 : arc de cercle de plus d'un tour"},
       {"#40=CIRCLE('',#4,-5.);#20=GEOMETRIC_CURVE_SET('',(#40));", "#40 : rayon invalide"},
+      // Instances that name themselves where another instance is due.
+      {"#40=LINE('',#40,#40);#20=GEOMETRIC_CURVE_SET('',(#40));", "#40 : CARTESIAN_POINT attendu"},
+      {"#40=CIRCLE('',#41,1.);#41=AXIS2_PLACEMENT_3D('',#41,$,$);#20=GEOMETRIC_CURVE_SET('',(#40));",
+       "#41 : CARTESIAN_POINT attendu"},
+      {"#40=TRIMMED_CURVE('',#40,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(1.)),.T.,.PARAMETER.);"
+       "#20=GEOMETRIC_CURVE_SET('',(#40));",
+       "#40 : courbe TRIMMED_CURVE non prise en charge"},
   };
   for (const auto& c : cases) {
     const auto curves = import_body(c.body);
