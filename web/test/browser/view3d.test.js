@@ -70,6 +70,13 @@ describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () =
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
     await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
 
+    // The Waves panel keeps its own copy of the geometry: one fetch per new generation.
+    const generations = new Set();
+    s.page.on('response', async (r) => {
+      if (!r.url().endsWith('/ipc/update')) return;
+      const reply = await r.json().catch(() => null);
+      if (reply) generations.add(reply.fe_generation);
+    });
     await s.page.getByRole('button', { name: 'Boîtes' }).click();
     await s.page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').uncheck();
     const closedAt = s.commands.length;
@@ -84,7 +91,7 @@ describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () =
     }
     const last = await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === 25, { from: updatesAt });
     assert.equal(last.params.show_3d, false);
-    assert.equal(since(s.commands, closedAt, 'fe_geometry'), 0);
+    assert.ok(since(s.commands, closedAt, 'fe_geometry') <= generations.size, 'the closed view fetched no geometry');
 
     // Re-opened within the active group, the view is shown again and fetches the
     // generation that the last reply announced while it was closed.

@@ -12,6 +12,7 @@ const root = fileURLToPath(new URL('../../../', import.meta.url));
 export const BINARY = process.env.VIBREL_SIM ?? `${root}build/vibrel-sim`;
 export const ARTIFACTS = `${root}test-artifacts/web`;
 const useStub = process.env.VIBREL_HOST === 'stub';
+export const usingStub = useStub;
 
 /** Whether browser tests can run: a built back end, or the stand-in asked for. */
 export const hostAvailable = () => useStub || existsSync(BINARY);
@@ -39,8 +40,9 @@ async function startRealHost() {
   };
 }
 
-export const startHost = () =>
-  useStub ? startStubHost({ distDir: `${root}dist` }) : startRealHost();
+/** `stubOptions` shape the stand-in's replies; the real back end computes its own. */
+export const startHost = (stubOptions = {}) =>
+  useStub ? startStubHost({ distDir: `${root}dist`, ...stubOptions }) : startRealHost();
 
 export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM_PATH, args: [...CHROMIUM_ARGS, '--autoplay-policy=no-user-gesture-required'] });

@@ -90,7 +90,11 @@ function centreLine(p) {
 
 const developed = (p) => (p.form === 'Straight' ? p.length_mm : (p.arc_radius_mm * p.arc_angle_deg * Math.PI) / 180);
 
-export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs = 30 }) {
+/**
+ * `replies` replaces or adds commands: name → (args, stubReply) => reply, or
+ * a promise of it; a rejection answers with its text as the command's error.
+ */
+export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs = 30, replies = {} }) {
   const token = randomBytes(8).toString('hex');
   const streams = new Set();
   let generation = 0;
@@ -190,6 +194,10 @@ export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs =
     samples: () => samples({ seconds: lastParams.sound_seconds }),
     open_manual: () => null,
   };
+  for (const [name, reply] of Object.entries(replies)) {
+    const stub = handlers[name] ?? (() => null);
+    handlers[name] = (args) => reply(args, stub(args));
+  }
 
   const server = createServer(async (req, res) => {
     const url = new URL(req.url, 'http://127.0.0.1');
@@ -216,7 +224,13 @@ export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs =
       const args = JSON.parse(body || '{}');
       calls.push({ name, args });
       if (name === 'update' && updateDelayMs) await new Promise((r) => setTimeout(r, updateDelayMs));
-      const reply = handler(args);
+      let reply;
+      try {
+        reply = await handler(args);
+      } catch (error) {
+        res.writeHead(500, { 'Content-Type': 'text/plain' }).end(String(error));
+        return;
+      }
       if (Buffer.isBuffer(reply)) res.writeHead(200, { 'Content-Type': 'application/octet-stream' }).end(reply);
       else res.writeHead(200, { 'Content-Type': 'application/json' }).end(JSON.stringify(reply));
       return;

@@ -1,0 +1,279 @@
+// The result panels: properties, modes, tuning, response, spectrum, Bode,
+// motion and waves, on the real physics when the back end is built.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { existsSync, unlinkSync } from 'node:fs';
+import { artifactPath, hostAvailable, launchBrowser, nextFrames, openPage, startHost, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
+import { RICH_REPLIES } from '../support/rich-replies.js';
+
+const field = (page, label) => page.locator('.field', { has: page.locator('.sub', { hasText: label }) });
+const showTab = (page, title) => page.locator('.dv-tab', { hasText: title }).first().click();
+
+async function typeInto(page, label, text) {
+  const box = field(page, label).locator('input.num');
+  await box.fill(text);
+  await box.press('Enter');
+}
+
+/** The pane of the panel whose tab is shown under this title. */
+const shownPane = (page, title) =>
+  page.locator('.dv-groupview', { has: page.locator('.dv-tab.dv-active-tab', { hasText: title }) }).locator('.pane').first();
+
+/** The target's number box, which has no label line of its own. */
+const targetBox = (page) => page.locator('.pane', { hasText: 'cible :' }).locator('.row input.num').first();
+
+async function setTarget(page, hz) {
+  await targetBox(page).fill(String(hz));
+  await targetBox(page).press('Enter');
+}
+
+/** The value of a facts row as shown. */
+const fact = (page, key) => page.locator('.facts .k', { hasText: key }).first().locator('xpath=following-sibling::div[1]').innerText();
+const firstNumber = (text) => Number(/-?\d+(\.\d+)?/.exec(text)[0]);
+
+// Records the texts drawn on each canvas: the plots' tick labels are painted, not written in the page.
+const recordCanvasTexts = (page) =>
+  page.addInitScript(() => {
+    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+      (this.canvas.drawnTexts ??= new Set()).add(String(text));
+      return fillText.call(this, text, ...rest);
+    };
+  });
+
+/** Waits until every update sent so far has had its motion reply: the panels show its results. */
+const settled = (s) => waitForCycles(s, s.updates.length);
+
+/** Records the JSON of every `update` reply. */
+function recordReplies(page) {
+  const replies = [];
+  page.on('response', async (r) => {
+    if (new URL(r.url()).pathname === '/ipc/update') replies.push(await r.json().catch(() => null));
+  });
+  return replies;
+}
+
+describe('result panels', { skip: !hostAvailable() && 'no browser host built' }, () => {
+  let host;
+  let browser;
+  before(async () => {
+    [host, browser] = await Promise.all([startHost({ replies: RICH_REPLIES }), launchBrowser()]);
+  });
+  after(async () => {
+    await browser?.close();
+    await host?.close();
+  });
+
+  test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async () => {
+    const s = await openPage(browser, host);
+    const { page } = s;
+    await waitForCycles(s, 1);
+    await showTab(page, 'Section');
+    await page.locator('button.icon').nth(0).click();
+    await typeInto(page, 'diamètre', '0.6');
+    await showTab(page, 'Longueur, matière');
+    await typeInto(page, 'longueur libre L', '90');
+    await page.locator('select').nth(0).selectOption({ index: 0 });
+    await page.locator('select').nth(1).selectOption({ index: 0 });
+    await waitForUpdate(s.updates, (u) => u.params.shape === 'Round' && u.params.length_mm === 90);
+    await settled(s);
+    const el1 = page.locator('table.modes tr', { has: page.locator('td.pick', { hasText: /^EL1$/ }) });
+    const f1 = Number(await el1.locator('td.num').nth(2).innerText());
+    assert.ok(Math.abs(f1 - 52) < 1, `EL1 at ${f1} Hz`);
+
+    await setTarget(page, 1788);
+    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1788);
+    await settled(s);
+    const length = firstNumber(await fact(page, 'L pour la cible'));
+    assert.ok(Math.abs(length - 15.4) < 0.15, `L pour la cible ${length} mm`);
+
+    await page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await showTab(page, 'Forme');
+    await typeInto(page, 'rayon', '15');
+    await typeInto(page, 'angle enroulé', '300');
+    await page.waitForFunction(() => document.querySelectorAll('table.modes td.pick').length >= 2, null, { timeout: 60000 });
+    await settled(s);
+    const freqs = await page.locator('table.modes tbody tr').evaluateAll((rows) => rows.slice(0, 2).map((r) => Number(r.children[2].textContent)));
+    assert.ok(Math.abs(freqs[0] - 105.2) < 1.1 && Math.abs(freqs[1] - 118.7) < 1.2, `first modes ${freqs}`);
+    assert.deepEqual(s.errors, []);
+    await page.close();
+  });
+
+  test('Bode ticks from 20 Hz to 10 kHz are labelled; plots keep their objects across cycles', async () => {
+    const s = await openPage(browser, host, { setup: recordCanvasTexts });
+    const { page } = s;
+    await waitForCycles(s, 1);
+    await showTab(page, 'Réponse en fréquence');
+    const bode = shownPane(page, 'Réponse en fréquence');
+    await bode.locator('.uplot').nth(1).waitFor();
+    await nextFrames(page, 2);
+    const ticks = await bode.locator('.uplot canvas').first().evaluate((c) => [...(c.drawnTexts ?? [])]);
+    for (const label of ['20', '50', '100', '200', '500', '1k', '2k', '5k', '10k']) assert.ok(ticks.includes(label), `tick ${label} among ${ticks}`);
+
+    await showTab(page, 'Réponse à la frappe');
+    const marked = await page.$$eval('.pane .uplot canvas', (canvases) => canvases.map((c) => (c.dataset.kept = 'yes')).length);
+    assert.ok(marked >= 3);
+    await showTab(page, 'Accorder la longueur');
+    for (const hz of [1700, 1750, 1790]) {
+      await setTarget(page, hz);
+      await waitForUpdate(s.updates, (u) => u.params.target_hz === hz);
+    }
+    await settled(s);
+    await showTab(page, 'Réponse à la frappe');
+    assert.equal(await page.locator('canvas[data-kept="yes"]').count(), marked);
+    assert.deepEqual(s.errors, []);
+    await page.close();
+  });
+
+  test('unticking a mode removes its label from the next request and changes the Bode key; "aucun" and "tous"', async () => {
+    const s = await openPage(browser, host);
+    const { page } = s;
+    const replies = recordReplies(page);
+    await waitForCycles(s, 1);
+    await page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await page.locator('table.modes td.pick', { hasText: '·' }).first().waitFor({ timeout: 60000 });
+    await settled(s);
+    const labels = await page.locator('table.modes td.pick').allInnerTexts();
+    const keyBefore = s.updates.at(-1).haveBode;
+
+    await page.locator('table.modes td.tick input').first().uncheck();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.includes(labels[0]));
+    await settled(s);
+    const withBode = replies.filter((r) => r?.bode);
+    assert.notEqual(withBode.at(-1).bode.key, keyBefore);
+
+    await page.getByRole('button', { name: 'aucun', exact: true }).click();
+    const none = await waitForUpdate(s.updates, (u) => u.params.excluded.length === labels.length);
+    assert.deepEqual([...none.params.excluded].sort(), [...labels].sort());
+    await page.getByRole('button', { name: 'tous', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0, { from: s.updates.indexOf(none) + 1 });
+    await settled(s);
+    assert.ok(await page.locator('table.modes td.tick input').evaluateAll((inputs) => inputs.every((i) => i.checked)));
+    await page.close();
+  });
+
+  test('an invalid hexagon shows "Section invalide : …" alone in Properties, Modes and Tuning', async () => {
+    const s = await openPage(browser, host);
+    const { page } = s;
+    await waitForCycles(s, 1);
+    await showTab(page, 'Section');
+    await page.locator('button.icon').nth(8).click();
+    await typeInto(page, 'paire 1 : face +', '5');
+    await waitForUpdate(s.updates, (u) => u.params.hex_d_plus[0] === 5);
+    for (const tab of ['Modes de flexion', 'Accorder la longueur', 'Propriétés de la section']) {
+      await showTab(page, tab);
+      const pane = shownPane(page, tab);
+      await pane.locator('.callout.error', { hasText: /^Section invalide : / }).waitFor();
+      assert.equal(await pane.locator('table, .facts, canvas, button').count(), 0, tab);
+    }
+    await page.close();
+  });
+
+  test('spectrum: "Écouter" plays; "Enregistrer WAV" shows the written file; a refused write shows in the alert colour', async () => {
+    const s = await openPage(browser, host);
+    const { page } = s;
+    await waitForCycles(s, 1);
+    await showTab(page, 'Son et spectre');
+    const played = page.waitForResponse((r) => r.url().endsWith('/ipc/samples'));
+    await page.getByRole('button', { name: 'Écouter', exact: true }).click();
+    await played;
+
+    const message = shownPane(page, 'Son et spectre').locator('.hint').first();
+    const colour = () => message.evaluate((el) => getComputedStyle(el).color);
+    await page.getByRole('button', { name: 'Enregistrer WAV' }).click();
+    await page.waitForFunction(() => [...document.querySelectorAll('.pane .hint')].some((h) => h.textContent.endsWith('.wav')));
+    const path = await message.innerText();
+    assert.match(path, /vibrel-\d+Hz-\d+Hz\.wav$/);
+    assert.ok(existsSync(path), `${path} was written`);
+    unlinkSync(path);
+    assert.equal(await colour(), 'rgb(154, 163, 178)');
+
+    await page.route('**/ipc/save_wav', (route) => route.fulfill({ json: 'échec : Permission non accordée (os error 13)' }));
+    await page.getByRole('button', { name: 'Enregistrer WAV' }).click();
+    await page.waitForFunction(() => [...document.querySelectorAll('.pane .hint')].some((h) => h.textContent.startsWith('échec')));
+    assert.equal(await colour(), 'rgb(255, 91, 108)');
+    await page.close();
+  });
+
+  test('milling on a curved vibrel: busy while the search runs, the page keeps updating, then a plan or its error', async () => {
+    // The search's request is held until the page has shown that it keeps updating.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    const s = await openPage(browser, host, {
+      setup: (page) =>
+        page.route('**/ipc/cut_plan', async (route) => {
+          await held;
+          await route.continue();
+        }),
+    });
+    const { page } = s;
+    await waitForCycles(s, 1);
+    await page.getByRole('button', { name: 'Arc', exact: true }).click();
+    const search = page.getByRole('button', { name: 'Chercher où et combien fraiser' });
+    await search.waitFor({ timeout: 60000 });
+    await search.click();
+    await page.getByRole('button', { name: 'calcul en cours…' }).waitFor();
+    await setTarget(page, 1500);
+    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1500);
+    await settled(s);
+    assert.match(await page.locator('.pane', { hasText: 'cible :' }).innerText(), /cible : /);
+    assert.ok(await page.getByRole('button', { name: 'calcul en cours…' }).isVisible());
+    release();
+    const outcome = page.locator('.facts .k', { hasText: 'milieu de la passe' }).or(page.locator('.callout.error', { hasText: /^\p{Lu}.*\.$/u }));
+    await outcome.first().waitFor({ timeout: 120000 });
+    await search.waitFor();
+
+    await page.unroute('**/ipc/cut_plan');
+    await page.route('**/ipc/cut_plan', (route) => route.fulfill({ status: 500, contentType: 'text/plain', body: 'pas de modes calculés' }));
+    await search.click();
+    await page.locator('.callout.error', { hasText: 'Pas de modes calculés.' }).waitFor();
+    // The browser itself notes the refused request; nothing else may have failed.
+    assert.deepEqual(s.errors.filter((e) => !e.includes('status of 500')), []);
+    await page.close();
+  });
+
+  test('"Appliquer L" writes the length only when the reply sent a finite one', async () => {
+    let nullLength = true;
+    const s = await openPage(browser, host, {
+      setup: (page) =>
+        page.route('**/ipc/update', async (route) => {
+          const response = await route.fetch();
+          const data = await response.json();
+          if (nullLength && data.tuning) data.tuning.l_tim = null;
+          await route.fulfill({ response, json: data });
+        }),
+    });
+    const { page } = s;
+    const replies = recordReplies(page);
+    await waitForCycles(s, 1);
+    const apply = page.locator('button.primary', { hasText: 'Appliquer L' });
+    await apply.waitFor();
+    assert.equal(await apply.innerText(), 'Appliquer L = — mm');
+    const length = s.updates.at(-1).params.length_mm;
+    await apply.click();
+    nullLength = false;
+    await setTarget(page, 1700);
+    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1700);
+    assert.equal(s.updates.at(-1).params.length_mm, length);
+    await settled(s);
+    const lTim = replies.at(-1).tuning.l_tim;
+    await page.locator('button.primary', { hasText: `Appliquer L = ${lTim.toFixed(3)} mm` }).click();
+    await waitForUpdate(s.updates, (u) => u.params.length_mm === lTim);
+    await page.close();
+  });
+
+  test('a window with every result panel filled, kept as screenshots', async () => {
+    const s = await openPage(browser, host);
+    const { page } = s;
+    await waitForCycles(s, 2);
+    await page.screenshot({ path: artifactPath('results-first-tabs.png') });
+    for (const tab of ['Propriétés de la section', 'Réponse à la frappe', 'Mouvement [mm]']) await showTab(page, tab);
+    await nextFrames(page, 3);
+    await page.screenshot({ path: artifactPath('results-second-tabs.png') });
+    await showTab(page, 'Ondes');
+    await new Promise((r) => setTimeout(r, 500));
+    await page.screenshot({ path: artifactPath('results-waves.png') });
+    assert.deepEqual(s.errors, []);
+    await page.close();
+  });
+});
