@@ -71,7 +71,7 @@ function feTable(el, r) {
   const shares = strikeShares(rows);
   const tau = (x) => shown(fix2, x);
   el.append(
-    subLabel(HINT),
+    elt('div', { class: 'hint' }, [HINT]),
     countRow(countLabels(r, wp(), true)),
     table(
       [[''], ['mode'], ['fréquence'], ['note'], ['part de la famille'], ['τ [s]'], ['part de la frappe']],
@@ -95,7 +95,7 @@ function bendingTable(el, r) {
   const hz = (x) => shown(fix1, x);
   const s = (x) => shown(fix2, x);
   el.append(
-    subLabel(HINT),
+    elt('div', { class: 'hint' }, [HINT]),
     countRow(countLabels(r, wp(), false)),
     table(
       [
