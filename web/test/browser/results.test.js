@@ -5,6 +5,7 @@ import assert from 'node:assert/strict';
 import { existsSync, unlinkSync } from 'node:fs';
 import { artifactPath, hostAvailable, launchBrowser, nextFrames, openPage, startHost, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
 import { RICH_REPLIES } from '../support/rich-replies.js';
+import { logTickText, logTicks } from '../../src/plots/scales.js';
 
 const field = (page, label) => page.locator('.field', { has: page.locator('.sub', { hasText: label }) });
 const showTab = (page, title) => page.locator('.dv-tab', { hasText: title }).first().click();
@@ -100,7 +101,13 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
   });
 
   test('Bode ticks from 20 Hz to 10 kHz are labelled; plots keep their objects across cycles', async () => {
-    const s = await openPage(browser, host, { setup: recordCanvasTexts });
+    let replies;
+    const s = await openPage(browser, host, {
+      setup: (page) => {
+        replies = recordReplies(page);
+        return recordCanvasTexts(page);
+      },
+    });
     const { page } = s;
     await waitForCycles(s, 1);
     await showTab(page, 'Réponse en fréquence');
@@ -108,7 +115,12 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await bode.locator('.uplot').nth(1).waitFor();
     await nextFrames(page, 2);
     const ticks = await bode.locator('.uplot canvas').first().evaluate((c) => [...(c.drawnTexts ?? [])]);
-    for (const label of ['20', '50', '100', '200', '500', '1k', '2k', '5k', '10k']) assert.ok(ticks.includes(label), `tick ${label} among ${ticks}`);
+    // Every 1, 2 and 5 of each decade that the response spans carries its label.
+    const points = replies.find((r) => r?.bode)?.bode.points;
+    const span = logTicks(10 ** points[0][0], 10 ** points.at(-1)[0]).map(logTickText);
+    const expected = usingStub ? ['20', '50', '100', '200', '500', '1k', '2k', '5k', '10k'] : span;
+    assert.ok(expected.length >= 3, `ticks expected over ${span}`);
+    for (const label of expected) assert.ok(ticks.includes(label), `tick ${label} among ${ticks}`);
 
     await showTab(page, 'Réponse à la frappe');
     const marked = await page.$$eval('.pane .uplot canvas', (canvases) => canvases.map((c) => (c.dataset.kept = 'yes')).length);
