@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Sets up the machine, builds every configuration and runs every test:
 # the optimised build, then the same tests under AddressSanitizer and
-# UndefinedBehaviorSanitizer.
+# UndefinedBehaviorSanitizer, then the back end's tests under ThreadSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -27,3 +27,11 @@ ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The untrusted-input parsers under libFuzzer for a short while.
 bash scripts/fuzz.sh 30
+
+# The back end's threads (worker, tasks, searches) under ThreadSanitizer.
+export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+  -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
+cmake --build build-tsan -j "$jobs" --target app_test shell_test
+build-tsan/shell/shell_test --gtest_brief=1
+build-tsan/app/app_test --gtest_brief=1

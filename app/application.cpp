@@ -1,0 +1,35 @@
+#include "app/application.hpp"
+
+#include "app/dispatch_command.hpp"
+
+namespace vibrel {
+
+namespace {
+
+constexpr std::size_t task_threads = 4;
+
+}  // namespace
+
+void close_manual_with_main(shell::Shell& shell, const std::string& label, shell::WindowEvent event) {
+  if (label != "main" || event != shell::WindowEvent::CloseRequested) return;
+  if (shell.has_window("manual")) shell.close_window("manual");  // a failure is ignored
+}
+
+shell::Application make_application(std::shared_ptr<App> app, const AppConfig& config) {
+  // Filled by the set-up hook; every task holds it while it runs.
+  auto context = std::make_shared<std::shared_ptr<CommandContext>>();
+  shell::Application out;
+  out.windows = config.windows;
+  out.permissions = config.permissions;
+  out.setup = [app, context](shell::Shell& shell) -> shell::Failure {
+    *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"));
+    return std::nullopt;
+  };
+  out.on_window_event = &close_manual_with_main;
+  out.on_command = [context](shell::Shell&, shell::Invocation&& call) {
+    return dispatch_command(*context, std::move(call));
+  };
+  return out;
+}
+
+}  // namespace vibrel

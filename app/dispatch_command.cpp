@@ -1,0 +1,57 @@
+#include "app/dispatch_command.hpp"
+
+#include <fmt/format.h>
+
+#include <array>
+#include <string_view>
+
+#include "app/commands.hpp"
+
+namespace vibrel {
+
+namespace {
+
+// Where a command runs: at once on the main thread, or as a task of the pool.
+// Long searches leave their task for a thread of their own (see the milling
+// commands), so they never hold a task thread.
+enum class Runs { Main, Task };
+
+struct Command {
+  std::string_view name;
+  Runs runs;
+  void (*body)(CommandContext&, shell::Invocation&);
+};
+
+// The remaining commands of the page (settings files, STEP import, report)
+// take their places here as they are built.
+constexpr std::array<Command, 1> commands{{
+    {"open_manual", Runs::Main, &open_manual},
+}};
+
+void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {
+  try {
+    command.body(context, call);
+  } catch (const std::exception& e) {
+    // An internal fault still answers, so the page's cycle never stalls.
+    call.reply.fail(fmt::format("erreur interne dans {} : {}", command.name, e.what()));
+  }
+}
+
+}  // namespace
+
+bool dispatch_command(const std::shared_ptr<CommandContext>& context, shell::Invocation&& call) {
+  for (const Command& command : commands) {
+    if (command.name != call.command) continue;
+    if (command.runs == Runs::Main) {
+      run_guarded(command, *context, call);
+    } else {
+      context->tasks.submit([&command, context, call = std::move(call)]() mutable {
+        run_guarded(command, *context, call);
+      });
+    }
+    return true;
+  }
+  return false;
+}
+
+}  // namespace vibrel

@@ -1,0 +1,85 @@
+#include "app/dispatch_command.hpp"
+
+#include <gtest/gtest.h>
+
+#include "app/test_host.hpp"
+#include "shell/refusals.hpp"
+
+namespace vibrel {
+namespace {
+
+using testing::TestHost;
+
+TEST(Dispatch, UnknownNamesAreNotHandled) {
+  TestHost host;
+  for (const char* name : {"Update", "fe_geometr", "open_manua", "", "open_manual "}) {
+    EXPECT_FALSE(host.call(name).handled) << name;
+  }
+}
+
+TEST(Dispatch, UnknownNameIsRefusedByTheShellWithItsText) {
+  TestHost host;
+  auto promise = std::make_shared<std::promise<shell::ReplyBody>>();
+  shell::Reply reply([promise](shell::ReplyBody b) { promise->set_value(std::move(b)); });
+  shell::serve_invocation(host.shell, host.application,
+                          shell::Invocation{"Update", nlohmann::json::object(), "main", reply});
+  EXPECT_EQ(promise->get_future().get().data, "Command Update not found");
+}
+
+TEST(Dispatch, ShellCommandsFollowTheWindowPermissions) {
+  TestHost host;
+  host.shell.windows["main"] = {};
+  host.shell.windows["manual"] = {};
+  auto send = [&](const char* window) {
+    auto promise = std::make_shared<std::promise<shell::ReplyBody>>();
+    shell::Reply reply([promise](shell::ReplyBody b) { promise->set_value(std::move(b)); });
+    shell::serve_invocation(host.shell, host.application,
+                            shell::Invocation{"plugin:window|close", nlohmann::json::object(), window, reply});
+    return promise->get_future().get();
+  };
+  EXPECT_EQ(send("main").kind, shell::ReplyBody::Kind::Error);
+  EXPECT_TRUE(host.shell.has_window("main"));
+  EXPECT_EQ(send("manual").data, "null");
+  EXPECT_FALSE(host.shell.has_window("manual"));
+}
+
+TEST(OpenManual, OpensOneWindowAndFocusesItAfterwards) {
+  TestHost host;
+  EXPECT_EQ(host.call("open_manual").body.data, "null");
+  EXPECT_EQ(host.call("open_manual").body.data, "null");
+  ASSERT_EQ(host.shell.windows.count("manual"), 1u);
+  const auto& w = host.shell.windows["manual"];
+  EXPECT_EQ(w.title, "QUIB · vibrel-sim · manuel");
+  EXPECT_EQ(w.page, "manual.html");
+  EXPECT_EQ(w.width, 1040);
+  EXPECT_EQ(w.height, 900);
+  EXPECT_EQ(host.shell.focus_count, 1);
+}
+
+TEST(WindowHook, ClosingMainClosesTheManualOnly) {
+  TestHost host;
+  host.shell.windows["main"] = {};
+  close_manual_with_main(host.shell, "main", shell::WindowEvent::CloseRequested);  // no manual: nothing
+  host.shell.windows["manual"] = {};
+  close_manual_with_main(host.shell, "manual", shell::WindowEvent::CloseRequested);
+  EXPECT_TRUE(host.shell.has_window("manual"));
+  close_manual_with_main(host.shell, "main", shell::WindowEvent::CloseRequested);
+  EXPECT_FALSE(host.shell.has_window("manual"));
+}
+
+TEST(Config, MainWindowAsBuiltIn) {
+  auto config = build_app_config();
+  ASSERT_EQ(config.windows.size(), 1u);
+  const auto& w = config.windows[0];
+  EXPECT_EQ(w.label, "main");
+  EXPECT_EQ(w.title, "QUIB · vibrel-sim · fréquences par axe");
+  EXPECT_EQ(w.width, 1600);
+  EXPECT_EQ(w.height, 960);
+  EXPECT_EQ(w.background.r, 10);
+  EXPECT_EQ(w.background.g, 14);
+  EXPECT_EQ(w.background.b, 21);
+  EXPECT_EQ(config.version, "0.0.10");
+}
+
+}  // namespace
+}  // namespace vibrel

@@ -1,0 +1,45 @@
+#pragma once
+// Writes compact JSON text straight from the records, once: no intermediate
+// tree, so large arrays (spectra, mode shapes, envelopes) cost one pass.
+// A number that is infinite or not a number is written as null.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace vibrel {
+
+class JsonWriter {
+ public:
+  JsonWriter& begin_object();
+  JsonWriter& end_object();
+  JsonWriter& begin_array();
+  JsonWriter& end_array();
+  JsonWriter& key(std::string_view name);
+
+  JsonWriter& number(double value);
+  JsonWriter& number_f32(float value);
+  JsonWriter& integer(std::uint64_t value);
+  JsonWriter& signed_integer(std::int64_t value);
+  JsonWriter& boolean(bool value);
+  JsonWriter& string(std::string_view text);
+  JsonWriter& null();
+  // Inserts text that is already JSON (another record's writer).
+  JsonWriter& raw(std::string_view json);
+
+  JsonWriter& numbers(const std::vector<double>& values);
+  JsonWriter& point(double x, double y);
+
+  std::string take() { return std::move(out_); }
+  const std::string& text() const { return out_; }
+
+ private:
+  void separate();
+
+  std::string out_;
+  std::vector<bool> first_;  // per open container: no element written yet
+  bool after_key_ = false;
+};
+
+}  // namespace vibrel

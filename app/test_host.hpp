@@ -1,0 +1,83 @@
+#pragma once
+// A headless shell for tests: windows are records, events are collected, and
+// `call` sends a command exactly as a page would and waits for its reply.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <future>
+#include <map>
+#include <mutex>
+#include <vector>
+
+#include "app/application.hpp"
+#include "app/dispatch_command.hpp"
+
+namespace vibrel::testing {
+
+class TestShell final : public shell::Shell {
+ public:
+  std::map<std::string, shell::WindowSpec> windows;
+  int focus_count = 0;
+  std::mutex mutex;
+  std::condition_variable event_arrived;
+  std::vector<std::pair<std::string, std::string>> events;
+
+  shell::Failure create_window(const shell::WindowSpec& spec) override {
+    windows[spec.label] = spec;
+    return std::nullopt;
+  }
+  bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
+  shell::Failure focus_window(const std::string&) override {
+    ++focus_count;
+    return std::nullopt;
+  }
+  shell::Failure close_window(const std::string& label) override {
+    windows.erase(label);
+    return std::nullopt;
+  }
+  void emit(const std::string& event, const std::string& payload) override {
+    std::lock_guard lock(mutex);
+    events.emplace_back(event, payload);
+    event_arrived.notify_all();
+  }
+  void post(std::function<void()> task) override { task(); }
+  std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return std::nullopt; }
+};
+
+struct Answer {
+  bool handled = true;
+  shell::ReplyBody body;
+  bool ok() const { return body.kind != shell::ReplyBody::Kind::Error; }
+};
+
+// One application as the page sees it: the dispatcher over a test shell.
+struct TestHost {
+  TestShell shell;
+  std::shared_ptr<App> app = std::make_shared<App>();
+  shell::Application application = make_application(app, build_app_config());
+
+  TestHost() { EXPECT_FALSE(application.setup(shell)); }
+
+  Answer call(const std::string& command, const std::string& json_args = "{}") {
+    return call_with(command, nlohmann::json::parse(json_args));
+  }
+
+  Answer call_with(const std::string& command, std::variant<nlohmann::json, shell::RawBytes> args) {
+    auto promise = std::make_shared<std::promise<shell::ReplyBody>>();
+    auto future = promise->get_future();
+    shell::Reply reply([promise](shell::ReplyBody body) { promise->set_value(std::move(body)); });
+    Answer answer;
+    answer.handled = application.on_command(shell, shell::Invocation{command, std::move(args), "main", reply});
+    if (!answer.handled) return answer;
+    if (future.wait_for(std::chrono::seconds(60)) != std::future_status::ready) {
+      ADD_FAILURE() << command << " did not answer";
+      return answer;
+    }
+    answer.body = future.get();
+    return answer;
+  }
+};
+
+}  // namespace vibrel::testing

@@ -1,0 +1,29 @@
+#pragma once
+// The built-in configuration: the product's identity, the windows the shell
+// opens at start, the manual window, and the shell commands each window's
+// page may call. Constant, compiled in; nothing is read at run time.
+
+#include <map>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "shell/shell.hpp"
+
+namespace vibrel {
+
+struct AppConfig {
+  std::string product_name;
+  std::string version;
+  std::vector<shell::WindowSpec> windows;  // created at start
+  std::map<std::string, std::set<std::string>> permissions;  // by window label
+};
+
+// Builds and checks the configuration; throws std::runtime_error when a
+// stored value does not pass its check.
+AppConfig build_app_config();
+
+// The manual window, opened on demand.
+shell::WindowSpec manual_window_spec();
+
+}  // namespace vibrel

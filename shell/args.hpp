@@ -1,0 +1,49 @@
+#pragma once
+// Decodes a command's arguments key by key, in the order the command reads
+// them. The first failure is kept and every later read is skipped, so a body
+// checks `failed()` once and replies with `error()`.
+
+#include <nlohmann/json.hpp>
+
+#include <cstdint>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+#include "shell/invocation.hpp"
+
+namespace vibrel::shell {
+
+class Args {
+ public:
+  Args(const Invocation& call);
+
+  std::string text(const char* key);
+  bool boolean(const char* key);
+  std::vector<std::uint64_t> ids(const char* key);
+
+  // A value of the application's own type: `decode` returns the value or the
+  // decoder's message.
+  template <class T>
+  T custom(const char* key, const std::function<std::optional<T>(const nlohmann::json&, std::string&)>& decode) {
+    const nlohmann::json* v = find(key);
+    if (!v) return T{};
+    std::string reason;
+    if (auto out = decode(*v, reason)) return std::move(*out);
+    refuse(key, reason);
+    return T{};
+  }
+
+  bool failed() const { return error_.has_value(); }
+  const std::string& error() const { return *error_; }
+
+ private:
+  const nlohmann::json* find(const char* key);
+  void refuse(const char* key, const std::string& reason);
+
+  const Invocation& call_;
+  std::optional<std::string> error_;
+};
+
+}  // namespace vibrel::shell

@@ -1,0 +1,312 @@
+// The loopback browser host: the page and its commands over HTTP on
+// 127.0.0.1, for tests in a real browser and for machines without a display.
+//
+// Every request must name the per-run token: the header X-Vibrel-Token
+// (required for commands), or, for pages and files only, the query parameter
+// `token` or the cookie that the first page load sets. The Host header must be
+// the loopback address itself, so that a foreign site that resolves its own
+// name to 127.0.0.1 gets nothing. Events stream on GET /events.
+
+#include <libsoup/soup.h>
+#include <sys/random.h>
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <deque>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
+
+#include "shell/assets.hpp"
+#include "shell/hosts.hpp"
+
+namespace vibrel::shell {
+
+namespace {
+
+std::string random_token() {
+  unsigned char bytes[24];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    ssize_t n = getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0) got += static_cast<std::size_t>(n);
+  }
+  std::string hex;
+  for (unsigned char b : bytes) hex += fmt::format("{:02x}", b);
+  return hex;
+}
+
+bool same_secret(std::string_view a, std::string_view b) {
+  if (a.size() != b.size()) return false;
+  unsigned char diff = 0;
+  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
+  return diff == 0;
+}
+
+void post_to_main(std::function<void()> task) {
+  auto* heap = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+class BrowserHost final : public Shell {
+ public:
+  explicit BrowserHost(const Application& app) : app_(app), token_(random_token()) {}
+
+  std::string start() {
+    server_ = soup_server_new("server-header", "vibrel-sim", nullptr);
+    soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
+    GError* error = nullptr;
+    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
+      std::string text = error->message;
+      g_error_free(error);
+      return text;
+    }
+    GSList* uris = soup_server_get_uris(server_);
+    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
+    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    for (const auto& w : app_.windows) windows_.insert(w.label);
+    if (app_.setup) {
+      if (auto failure = app_.setup(*this)) return *failure;
+    }
+    std::printf("http://127.0.0.1:%u/index.html?token=%s\n", port_, token_.c_str());
+    std::fflush(stdout);
+    return {};
+  }
+
+  Failure create_window(const WindowSpec& spec) override {
+    // A browser opens its own tabs: the window is only recorded, so that the
+    // application sees the same windows as on the desktop.
+    windows_.insert(spec.label);
+    return std::nullopt;
+  }
+  bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
+  Failure focus_window(const std::string& label) override {
+    if (!has_window(label)) return fmt::format("window not found: {}", label);
+    return std::nullopt;
+  }
+  Failure close_window(const std::string& label) override {
+    if (!has_window(label)) return fmt::format("window not found: {}", label);
+    if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::CloseRequested);
+    windows_.erase(label);
+    if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::Destroyed);
+    return std::nullopt;
+  }
+
+  void emit(const std::string& event, const std::string& json_payload) override {
+    std::string frame = fmt::format("event: {}\ndata: {}\n\n", event, json_payload);
+    post_to_main([this, frame = std::move(frame)] {
+      for (SoupServerMessage* msg : streams_) {
+        soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY, frame.data(),
+                                 frame.size());
+        soup_server_message_unpause(msg);
+      }
+    });
+  }
+
+  void post(std::function<void()> task) override { post_to_main(std::move(task)); }
+
+  std::optional<std::filesystem::path> ask_path(const FileDialog&) override {
+#ifdef VIBREL_TEST_SEAMS
+    std::lock_guard lock(dialog_mutex_);
+    if (!dialog_answers_.empty()) {
+      auto answer = std::move(dialog_answers_.front());
+      dialog_answers_.pop_front();
+      return answer;
+    }
+#endif
+    // No native dialog in a browser: the choice counts as cancelled.
+    return std::nullopt;
+  }
+
+ private:
+  static void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable* query,
+                         gpointer self) {
+    static_cast<BrowserHost*>(self)->serve(msg, path, query);
+  }
+
+  static void answer_text(SoupServerMessage* msg, guint status, const std::string& text) {
+    soup_server_message_set_status(msg, status, nullptr);
+    soup_server_message_set_response(msg, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
+  }
+
+  bool host_is_loopback(SoupMessageHeaders* headers) const {
+    const char* host = soup_message_headers_get_one(headers, "Host");
+    if (!host) return false;
+    std::string h = host;
+    return h == fmt::format("127.0.0.1:{}", port_) || h == fmt::format("localhost:{}", port_);
+  }
+
+  std::string cookie_token(SoupMessageHeaders* headers) const {
+    const char* cookie = soup_message_headers_get_one(headers, "Cookie");
+    if (!cookie) return {};
+    std::string_view rest = cookie;
+    constexpr std::string_view name = "vibrel_token=";
+    while (!rest.empty()) {
+      auto end = rest.find(';');
+      std::string_view item = rest.substr(0, end);
+      while (item.starts_with(' ')) item.remove_prefix(1);
+      if (item.starts_with(name)) return std::string(item.substr(name.size()));
+      if (end == std::string_view::npos) break;
+      rest.remove_prefix(end + 1);
+    }
+    return {};
+  }
+
+  void serve(SoupServerMessage* msg, const char* path_c, GHashTable* query) {
+    SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+    if (!host_is_loopback(headers)) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "hôte refusé");
+    const std::string method = soup_server_message_get_method(msg);
+    const std::string path = path_c;
+    const char* header_token = soup_message_headers_get_one(headers, "X-Vibrel-Token");
+    const bool by_header = header_token && same_secret(header_token, token_);
+    const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
+    const bool by_query = query_token && same_secret(query_token, token_);
+    const bool by_cookie = same_secret(cookie_token(headers), token_);
+
+    if (method == "POST") {
+      // Commands need the header: a page of another origin cannot set it.
+      if (!by_header) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "jeton absent ou faux");
+      if (path.starts_with("/ipc/")) return serve_command(msg, path.substr(5), headers);
+#ifdef VIBREL_TEST_SEAMS
+      if (path == "/__test/dialogs") return script_dialogs(msg);
+#endif
+      return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
+    }
+    if (method != "GET" && method != "HEAD") return answer_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "méthode refusée");
+    if (!(by_header || by_query || by_cookie)) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "jeton absent ou faux");
+    if (path == "/events") return open_stream(msg);
+    auto asset = load_asset(path);
+    if (!asset) return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
+    if (by_query) {
+      soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
+                                  fmt::format("vibrel_token={}; Path=/; HttpOnly; SameSite=Strict", token_).c_str());
+    }
+    soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(msg, asset->mime.c_str(), SOUP_MEMORY_COPY, asset->bytes.data(),
+                                     asset->bytes.size());
+  }
+
+  void open_stream(SoupServerMessage* msg) {
+    SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
+    soup_message_headers_set_content_type(out, "text/event-stream", nullptr);
+    soup_message_headers_set_encoding(out, SOUP_ENCODING_CHUNKED);
+    soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+    SoupMessageBody* body = soup_server_message_get_response_body(msg);
+    soup_message_body_set_accumulate(body, FALSE);
+    static constexpr char hello[] = ": vibrel-sim\n\n";
+    soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
+    streams_.insert(msg);
+    g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer self) {
+                       static_cast<BrowserHost*>(self)->streams_.erase(m);
+                     }),
+                     this);
+  }
+
+  void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
+    SoupMessageBody* request = soup_server_message_get_request_body(msg);
+    GBytes* flat = soup_message_body_flatten(request);
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
+    std::string body(data ? data : "", size);
+    g_bytes_unref(flat);
+
+    const char* type = soup_message_headers_get_content_type(headers, nullptr);
+    std::variant<nlohmann::json, RawBytes> args;
+    if (type && std::string_view(type) == "application/octet-stream") {
+      args = RawBytes{std::move(body)};
+    } else {
+      auto parsed = nlohmann::json::parse(body.empty() ? std::string("{}") : body, nullptr, false);
+      if (parsed.is_discarded()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "corps JSON illisible");
+      args = std::move(parsed);
+    }
+    const char* window = soup_message_headers_get_one(headers, "X-Vibrel-Window");
+
+    // The reply may come from any thread and after the client has gone:
+    // the message is kept alive and answered on the main loop only.
+    soup_server_message_pause(msg);
+    g_object_ref(msg);
+    auto* alive = new bool(true);
+    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer flag) {
+                            *static_cast<bool*>(flag) = false;
+                          }),
+                          alive, nullptr, GConnectFlags(0));
+    Reply reply([msg, alive](ReplyBody answer) {
+      post_to_main([msg, alive, answer = std::move(answer)] {
+        if (*alive) {
+          switch (answer.kind) {
+            case ReplyBody::Kind::Json:
+              soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+              soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, answer.data.data(),
+                                               answer.data.size());
+              break;
+            case ReplyBody::Kind::Bytes:
+              soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+              soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY,
+                                               answer.data.data(), answer.data.size());
+              break;
+            case ReplyBody::Kind::Error:
+              answer_text(msg, SOUP_STATUS_BAD_REQUEST, answer.data);
+              break;
+          }
+          soup_server_message_unpause(msg);
+        }
+        g_signal_handlers_disconnect_matched(msg, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, alive);
+        delete alive;
+        g_object_unref(msg);
+      });
+    });
+    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window ? window : "main", reply});
+  }
+
+#ifdef VIBREL_TEST_SEAMS
+  void script_dialogs(SoupServerMessage* msg) {
+    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(msg));
+    gsize size = 0;
+    const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
+    auto list = nlohmann::json::parse(std::string(data ? data : "", size), nullptr, false);
+    g_bytes_unref(flat);
+    if (!list.is_array()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "tableau JSON attendu");
+    std::lock_guard lock(dialog_mutex_);
+    for (const auto& item : list) {
+      if (item.is_string()) {
+        dialog_answers_.emplace_back(std::filesystem::path(item.get<std::string>()));
+      } else {
+        dialog_answers_.emplace_back(std::nullopt);
+      }
+    }
+    soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
+  }
+
+  std::mutex dialog_mutex_;
+  std::deque<std::optional<std::filesystem::path>> dialog_answers_;
+#endif
+
+  const Application& app_;
+  const std::string token_;
+  SoupServer* server_ = nullptr;
+  unsigned port_ = 0;
+  std::set<std::string> windows_;
+  std::set<SoupServerMessage*> streams_;
+};
+
+}  // namespace
+
+std::string run_browser_host(const Application& app) {
+  auto* host = new BrowserHost(app);  // lives until the process ends
+  if (std::string error = host->start(); !error.empty()) return error;
+  GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
+  g_main_loop_run(loop);
+  return "la boucle d'événements s'est arrêtée";
+}
+
+}  // namespace vibrel::shell

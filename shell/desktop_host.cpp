@@ -1,0 +1,341 @@
+// The desktop host: GTK 3 windows with a WebKitGTK web view each. Pages come
+// from the embedded files on app://localhost/; a page's command is a fetch
+// POST to app://localhost/ipc/<command>, answered later on the main thread.
+// Events reach every page as a "vibrel-event" DOM event whose detail is
+// {event, payload}, evaluated from the main loop and never waited for.
+
+#include <gtk/gtk.h>
+#include <webkit2/webkit2.h>
+
+#include <fmt/format.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <future>
+#include <map>
+#include <thread>
+
+#include "shell/assets.hpp"
+#include "shell/hosts.hpp"
+
+namespace vibrel::shell {
+
+namespace {
+
+constexpr std::string_view origin = "app://localhost/";
+
+void post_to_main(std::function<void()> task) {
+  auto* heap = new std::function<void()>(std::move(task));
+  g_idle_add_full(
+      G_PRIORITY_HIGH_IDLE,
+      [](gpointer data) -> gboolean {
+        (*static_cast<std::function<void()>*>(data))();
+        return G_SOURCE_REMOVE;
+      },
+      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
+}
+
+void finish(WebKitURISchemeRequest* request, guint status, const char* type, const std::string& bytes) {
+  GInputStream* stream = g_memory_input_stream_new_from_data(g_memdup2(bytes.data(), bytes.size()),
+                                                             static_cast<gssize>(bytes.size()), g_free);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+  webkit_uri_scheme_response_set_status(response, status, nullptr);
+  webkit_uri_scheme_response_set_content_type(response, type);
+  SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_append(headers, "Cache-Control", "no-store");
+  webkit_uri_scheme_response_set_http_headers(response, headers);
+  webkit_uri_scheme_request_finish_with_response(request, response);
+  g_object_unref(response);
+  g_object_unref(stream);
+}
+
+class DesktopHost final : public Shell {
+ public:
+  DesktopHost(const Application& app, bool automation) : app_(app), automation_(automation) {}
+
+  std::string start() {
+    main_thread_ = std::this_thread::get_id();
+    context_ = webkit_web_context_get_default();
+    webkit_web_context_register_uri_scheme(context_, "app", &DesktopHost::on_scheme, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+    if (automation_) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopHost::on_automation), this);
+    }
+    for (const auto& spec : app_.windows) {
+      if (auto failure = create_window(spec)) return *failure;
+    }
+    if (app_.setup) {
+      if (auto failure = app_.setup(*this)) return *failure;
+    }
+    return {};
+  }
+
+  Failure create_window(const WindowSpec& spec) override {
+    if (windows_.count(spec.label)) return fmt::format("a window labelled `{}` already exists", spec.label);
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
+                                              policies, "is-controlled-by-automation", automation_, nullptr));
+    g_object_unref(policies);
+    GdkRGBA background{spec.background.r / 255.0, spec.background.g / 255.0, spec.background.b / 255.0,
+                       spec.background.a / 255.0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_webaudio(settings, TRUE);
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window, spec.label.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    paint_background(window, spec.background);
+    gtk_container_add(GTK_CONTAINER(window), view);
+
+    auto* entry = new Window{this, spec.label, GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)};
+    windows_[spec.label] = entry;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&DesktopHost::on_policy), entry);
+    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
+                       return static_cast<GtkWidget*>(nullptr);
+                     }),
+                     nullptr);
+    g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
+    g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", origin, spec.page).c_str());
+    gtk_widget_show_all(window);
+    return std::nullopt;
+  }
+
+  bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
+
+  Failure focus_window(const std::string& label) override {
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return fmt::format("window not found: {}", label);
+    gtk_window_present(it->second->window);
+    return std::nullopt;
+  }
+
+  Failure close_window(const std::string& label) override {
+    auto it = windows_.find(label);
+    if (it == windows_.end()) return fmt::format("window not found: {}", label);
+    gtk_window_close(it->second->window);
+    return std::nullopt;
+  }
+
+  void emit(const std::string& event, const std::string& json_payload) override {
+    std::string script =
+        fmt::format("window.dispatchEvent(new CustomEvent('vibrel-event',{{detail:{{event:{},payload:{}}}}}));",
+                    nlohmann::json(event).dump(), json_payload);
+    post_to_main([this, script = std::move(script)] {
+      for (const auto& [label, w] : windows_) {
+        webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
+                                            nullptr);
+      }
+    });
+  }
+
+  void post(std::function<void()> task) override { post_to_main(std::move(task)); }
+
+  std::optional<std::filesystem::path> ask_path(const FileDialog& dialog) override {
+    // Waiting on the main thread would stop the loop that shows the dialog.
+    if (std::this_thread::get_id() == main_thread_) return std::nullopt;
+    auto answer = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
+    auto chosen = answer->get_future();
+    post_to_main([this, dialog, answer] { show_dialog(dialog, answer); });
+    return chosen.get();
+  }
+
+ private:
+  struct Window {
+    DesktopHost* host;
+    std::string label;
+    GtkWindow* window;
+    WebKitWebView* view;
+  };
+
+  static void paint_background(GtkWidget* window, Rgba c) {
+    GtkCssProvider* css = gtk_css_provider_new();
+    std::string rule = fmt::format("window {{ background-color: rgba({},{},{},{}); }}", c.r, c.g, c.b, c.a / 255.0);
+    gtk_css_provider_load_from_data(css, rule.c_str(), -1, nullptr);
+    gtk_style_context_add_provider(gtk_widget_get_style_context(window), GTK_STYLE_PROVIDER(css),
+                                   GTK_STYLE_PROVIDER_PRIORITY_APPLICATION);
+    g_object_unref(css);
+  }
+
+  static gboolean on_delete(GtkWidget*, GdkEvent*, gpointer data) {
+    auto* w = static_cast<Window*>(data);
+    if (w->host->app_.on_window_event) w->host->app_.on_window_event(*w->host, w->label, WindowEvent::CloseRequested);
+    return FALSE;  // the close always goes ahead
+  }
+
+  static void on_destroy(GtkWidget*, gpointer data) {
+    auto* w = static_cast<Window*>(data);
+    DesktopHost* host = w->host;
+    std::string label = w->label;
+    host->windows_.erase(label);
+    delete w;
+    if (host->app_.on_window_event) host->app_.on_window_event(*host, label, WindowEvent::Destroyed);
+    if (host->windows_.empty()) {
+      // Worker and task threads are never joined: end the process here.
+      std::fflush(stdout);
+      std::fflush(stderr);
+      std::_Exit(0);
+    }
+  }
+
+  static gboolean on_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
+                            gpointer) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_RESPONSE) return FALSE;
+    WebKitNavigationAction* action =
+        webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
+    const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::string_view(uri).starts_with(origin)) {
+      webkit_policy_decision_use(decision);
+    } else {
+      webkit_policy_decision_ignore(decision);  // no other site, no new window
+    }
+    return TRUE;
+  }
+
+  const Window* window_of(WebKitWebView* view) const {
+    for (const auto& [label, w] : windows_) {
+      if (w->view == view) return w;
+    }
+    return nullptr;
+  }
+
+  static void on_scheme(WebKitURISchemeRequest* request, gpointer self) {
+    static_cast<DesktopHost*>(self)->serve(request);
+  }
+
+  void serve(WebKitURISchemeRequest* request) {
+    const std::string uri = webkit_uri_scheme_request_get_uri(request);
+    const Window* caller = window_of(webkit_uri_scheme_request_get_web_view(request));
+    if (!uri.starts_with(origin) || !caller) return finish(request, 403, "text/plain", "origine refusée");
+    std::string path = uri.substr(origin.size() - 1);
+    path = path.substr(0, path.find_first_of("?#"));
+    const char* method = webkit_uri_scheme_request_get_http_method(request);
+    if (method && std::string_view(method) == "POST") {
+      // Commands only from a page of the application itself.
+      const char* page = webkit_web_view_get_uri(caller->view);
+      if (!page || !std::string_view(page).starts_with(origin) || !path.starts_with("/ipc/")) {
+        return finish(request, 403, "text/plain", "origine refusée");
+      }
+      return serve_command(request, path.substr(5), caller->label);
+    }
+    auto asset = load_asset(path);
+    if (!asset) return finish(request, 404, "text/plain", "introuvable");
+    finish(request, 200, asset->mime.c_str(), asset->bytes);
+  }
+
+  void serve_command(WebKitURISchemeRequest* request, std::string command, const std::string& window) {
+    std::string body;
+    if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(request)) {
+      char chunk[65536];
+      gssize n;
+      while ((n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
+        body.append(chunk, static_cast<std::size_t>(n));
+      }
+      g_object_unref(stream);
+    }
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
+    std::variant<nlohmann::json, RawBytes> args;
+    if (type && std::string_view(type) == "application/octet-stream") {
+      args = RawBytes{std::move(body)};
+    } else {
+      auto parsed = nlohmann::json::parse(body.empty() ? std::string("{}") : body, nullptr, false);
+      if (parsed.is_discarded()) return finish(request, 400, "text/plain", "corps JSON illisible");
+      args = std::move(parsed);
+    }
+    g_object_ref(request);
+    Reply reply([request](ReplyBody answer) {
+      post_to_main([request, answer = std::move(answer)] {
+        switch (answer.kind) {
+          case ReplyBody::Kind::Json: finish(request, 200, "application/json", answer.data); break;
+          case ReplyBody::Kind::Bytes: finish(request, 200, "application/octet-stream", answer.data); break;
+          case ReplyBody::Kind::Error: finish(request, 400, "text/plain; charset=utf-8", answer.data); break;
+        }
+        g_object_unref(request);
+      });
+    });
+    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window, reply});
+  }
+
+  using Answer = std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>;
+
+  void show_dialog(const FileDialog& dialog, const Answer& answer) {
+    GtkFileChooserAction action = dialog.kind == FileDialog::Kind::Open   ? GTK_FILE_CHOOSER_ACTION_OPEN
+                                  : dialog.kind == FileDialog::Kind::Save ? GTK_FILE_CHOOSER_ACTION_SAVE
+                                                                          : GTK_FILE_CHOOSER_ACTION_SELECT_FOLDER;
+    auto it = windows_.find("main");
+    GtkWindow* parent = it == windows_.end() ? nullptr : it->second->window;
+    GtkFileChooserNative* chooser = gtk_file_chooser_native_new(dialog.title.c_str(), parent, action, nullptr, nullptr);
+    GtkFileChooser* fc = GTK_FILE_CHOOSER(chooser);
+    if (dialog.filter) {
+      GtkFileFilter* filter = gtk_file_filter_new();
+      gtk_file_filter_set_name(filter, dialog.filter->name.c_str());
+      for (const auto& ext : dialog.filter->extensions) gtk_file_filter_add_pattern(filter, ("*." + ext).c_str());
+      gtk_file_chooser_add_filter(fc, filter);
+    }
+    if (dialog.kind == FileDialog::Kind::Save) {
+      gtk_file_chooser_set_do_overwrite_confirmation(fc, TRUE);
+      gtk_file_chooser_set_current_name(fc, dialog.proposed_name.c_str());
+    }
+    if (dialog.start_folder) gtk_file_chooser_set_current_folder(fc, dialog.start_folder->c_str());
+    auto* pending = new Answer(answer);
+    g_signal_connect(chooser, "response", G_CALLBACK(+[](GtkNativeDialog* d, gint response, gpointer data) {
+                       auto* promise = static_cast<Answer*>(data);
+                       std::optional<std::filesystem::path> chosen;
+                       if (response == GTK_RESPONSE_ACCEPT) {
+                         // A choice that is not a local file counts as cancelled.
+                         if (char* path = gtk_file_chooser_get_filename(GTK_FILE_CHOOSER(d))) {
+                           chosen = std::filesystem::path(path);
+                           g_free(path);
+                         }
+                       }
+                       (*promise)->set_value(std::move(chosen));
+                       delete promise;
+                       g_object_unref(d);
+                     }),
+                     pending);
+    gtk_native_dialog_show(GTK_NATIVE_DIALOG(chooser));
+  }
+
+  static WebKitWebView* on_automation_view(WebKitAutomationSession*, gpointer self) {
+    auto* host = static_cast<DesktopHost*>(self);
+    auto it = host->windows_.find("main");
+    return it == host->windows_.end() ? nullptr : it->second->view;
+  }
+
+  static void on_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
+    WebKitApplicationInfo* info = webkit_application_info_new();
+    webkit_application_info_set_name(info, "vibrel-sim");
+    webkit_application_info_set_version(info, 0, 0, 10);
+    webkit_automation_session_set_application_info(session, info);
+    webkit_application_info_unref(info);
+    g_signal_connect(session, "create-web-view", G_CALLBACK(&DesktopHost::on_automation_view), self);
+  }
+
+  const Application& app_;
+  const bool automation_;
+  std::thread::id main_thread_;
+  WebKitWebContext* context_ = nullptr;
+  std::map<std::string, Window*> windows_;
+};
+
+}  // namespace
+
+bool desktop_available(int& argc, char**& argv) { return gtk_init_check(&argc, &argv); }
+
+std::string run_desktop_host(const Application& app, bool automation) {
+  auto* host = new DesktopHost(app, automation);  // lives until the process ends
+  if (std::string error = host->start(); !error.empty()) return error;
+  gtk_main();
+  return "la boucle d'événements s'est arrêtée";
+}
+
+}  // namespace vibrel::shell

@@ -1,0 +1,31 @@
+#pragma once
+// The asynchronous runtime of the commands: a fixed set of named threads that
+// take tasks in order, and `run_detached` for long searches that must never
+// occupy one of them. Threads are never joined: the process ends with _Exit.
+
+#include <cstddef>
+#include <functional>
+#include <optional>
+#include <string>
+
+namespace vibrel::shell {
+
+class TaskPool {
+ public:
+  // Starts `threads` threads named "<name>-<n>"; the pool lives until the
+  // process ends.
+  static TaskPool start(std::size_t threads, const std::string& name);
+
+  void submit(std::function<void()> task);
+
+ private:
+  struct Queue;
+  explicit TaskPool(Queue* queue) : queue_(queue) {}
+  Queue* queue_;
+};
+
+// Starts one named thread of its own for `task` and does not wait for it.
+// Returns the system's error text when the thread cannot be created.
+std::optional<std::string> run_detached(const std::string& name, std::function<void()> task);
+
+}  // namespace vibrel::shell
