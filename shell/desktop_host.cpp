@@ -1,8 +1,9 @@
 // The desktop host: GTK 3 windows with a WebKitGTK web view each. Pages come
 // from the embedded files on app://localhost/; a page's command is a fetch
 // POST to app://localhost/ipc/<command>, answered later on the main thread.
-// Events reach every page as a "vibrel-event" DOM event whose detail is
-// {event, payload}, evaluated from the main loop and never waited for.
+// Events reach every page through window.__vibrelEmit(event, data), with the
+// payload's JSON text as data, as the browser host's event stream carries it;
+// the call is evaluated from the main loop and never waited for.
 
 #include <gtk/gtk.h>
 #include <webkit2/webkit2.h>
@@ -126,9 +127,8 @@ class DesktopHost final : public Shell {
   }
 
   void emit(const std::string& event, const std::string& json_payload) override {
-    std::string script =
-        fmt::format("window.dispatchEvent(new CustomEvent('vibrel-event',{{detail:{{event:{},payload:{}}}}}));",
-                    nlohmann::json(event).dump(), json_payload);
+    std::string script = fmt::format("window.__vibrelEmit && window.__vibrelEmit({}, {});",
+                                     nlohmann::json(event).dump(), nlohmann::json(json_payload).dump());
     post_to_main([this, script = std::move(script)] {
       for (const auto& [label, w] : windows_) {
         webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
