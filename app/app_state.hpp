@@ -6,10 +6,27 @@
 #include <memory>
 #include <mutex>
 #include <optional>
+#include <string>
+#include <vector>
+
+#include "physics/model/filters.hpp"
+#include "physics/model/partial.hpp"
 
 namespace vibrel {
 
+// What the last analysis with a valid section kept of its sound, so that
+// `samples` and `save_wav` synthesise it again, and its response data.
+struct SoundCache {
+  Filters filters;
+  std::string sound_key;
+  std::vector<Partial> partials;
+  double sound_seconds = 0;
+};
+
 struct App {
+  std::mutex sound_mutex;
+  SoundCache sound_cache;
+
   std::mutex last_dir_mutex;
   std::optional<std::filesystem::path> last_dir;  // folder of the last file-dialog choice
 };
