@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/model/bode.hpp"
 #include "physics/model/filters.hpp"
 #include "physics/model/partial.hpp"
 
@@ -20,6 +21,9 @@ struct SoundCache {
   Filters filters;
   std::string sound_key;
   std::vector<Partial> partials;
+  std::string bode_key;
+  std::vector<ResponsePoint> bode_points;
+  std::vector<BodeMode> bode_modes;
   double sound_seconds = 0;
 };
 

@@ -2,20 +2,32 @@
 // The bodies of the page's commands. Each decodes its own arguments from the
 // invocation and answers its reply exactly once.
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
 #include "app/dispatch_command.hpp"
 #include "app/json_writer.hpp"
+#include "physics/model/params.hpp"
 #include "physics/model/partial.hpp"
+#include "shell/args.hpp"
 
 namespace vibrel {
 
+void startup(CommandContext& context, shell::Invocation& call);
+void update(CommandContext& context, shell::Invocation& call);
 void open_manual(CommandContext& context, shell::Invocation& call);
 void samples(CommandContext& context, shell::Invocation& call);
 void save_wav(CommandContext& context, shell::Invocation& call);
 
+// The `params` argument, bounded (see params_arg.hpp).
+Params decode_params(shell::Args& args);
+
 // "vibrel-{}Hz-{}Hz.wav" with the first two partials in whole hertz.
 std::string wav_file_name(const std::vector<Partial>& partials);
+
+// The `startup` reply for a command line (the program's path first); an
+// unknown `--forme` value is reported on `warnings`.
+std::string startup_reply(const std::vector<std::string>& args, std::FILE* warnings);
 
 }  // namespace vibrel

@@ -24,7 +24,9 @@ struct Command {
 
 // The remaining commands of the page (settings files, STEP import, report)
 // take their places here as they are built.
-constexpr std::array<Command, 3> commands{{
+constexpr std::array<Command, 5> commands{{
+    {"startup", Runs::Main, &startup},
+    {"update", Runs::Task, &update},
     {"samples", Runs::Main, &samples},
     {"save_wav", Runs::Main, &save_wav},
     {"open_manual", Runs::Main, &open_manual},

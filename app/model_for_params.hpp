@@ -1,0 +1,21 @@
+#pragma once
+// The model of one request, with the last finite-element solution attached,
+// and the worker's job kept up to date for these parameters.
+
+#include <cstdint>
+#include <memory>
+
+#include "app/app_state.hpp"
+#include "physics/model/model.hpp"
+
+namespace vibrel {
+
+struct ModelState {
+  Model model;
+  bool solving = false;            // a job is pending after the request
+  std::uint64_t fe_generation = 0;  // generation of the attached solution
+};
+
+ModelState model_for_params(App& app, const Params& params);
+
+}  // namespace vibrel

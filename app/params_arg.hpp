@@ -1,0 +1,24 @@
+#pragma once
+// Decodes the `params` argument of a command: the record by field name or by
+// position, then the sizes that drive memory and time, which a settings file
+// could otherwise set without bound.
+
+#include <nlohmann/json.hpp>
+
+#include <optional>
+#include <string>
+
+#include "physics/model/params.hpp"
+
+namespace vibrel {
+
+inline constexpr double kArgMaxSoundSeconds = 60;
+inline constexpr std::uint64_t kArgMaxFilterOrder = 16;
+inline constexpr std::uint64_t kArgMaxFeElements = 2000;
+inline constexpr std::uint64_t kArgMaxModes = 64;
+
+// The record, or, in `reason`, the decoder's message or the French text of
+// the first size out of bounds.
+std::optional<Params> decode_params_arg(const nlohmann::json& value, std::string& reason);
+
+}  // namespace vibrel
