@@ -146,31 +146,69 @@ StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
 // A parameter limited to [lo, hi]; NaN goes to lo.
 double limit(double t, double lo, double hi) { return t > lo ? std::min(t, hi) : lo; }
 
-Point3 eval_bspline(const StepBSpline& s, double t) {
+// The span of t, already limited to the curve's range: the largest k in
+// [p, nc - 1] with u[k] <= t. `guess` is a nearby span, such as that of the
+// previous sample: sampling in order moves it one knot at a time.
+std::size_t bspline_span(const StepBSpline& s, double t, std::size_t guess) {
   const std::size_t p = s.degree, nc = s.control_points.size();
   const std::vector<double>& u = s.knots;
-  t = limit(t, u[p], u[nc]);
-  // The span: the largest k in [p, nc - 1] with u[k] <= t.
-  const auto first_above = std::upper_bound(u.begin() + static_cast<std::ptrdiff_t>(p) + 1,
-                                            u.begin() + static_cast<std::ptrdiff_t>(nc), t);
-  const std::size_t k = static_cast<std::size_t>(first_above - u.begin()) - 1;
+  std::size_t k = std::clamp(guess, p, nc - 1);
+  while (k > p && u[k] > t) --k;
+  while (k + 1 < nc && u[k + 1] <= t) ++k;
+  return k;
+}
 
-  std::array<std::array<double, 4>, kStepMaxDegree + 1> d;
+std::size_t bspline_span(const StepBSpline& s, double t) {
+  const std::vector<double>& u = s.knots;
+  const auto first_above = std::upper_bound(u.begin() + static_cast<std::ptrdiff_t>(s.degree) + 1,
+                                            u.begin() + static_cast<std::ptrdiff_t>(s.control_points.size()), t);
+  return static_cast<std::size_t>(first_above - u.begin()) - 1;
+}
+
+// De Boor's algorithm in span k on C components: the coordinates alone for
+// a polynomial curve, the weighted coordinates and the weight for a rational
+// one.
+template <std::size_t C>
+Point3 de_boor(const StepBSpline& s, std::size_t k, double t) {
+  const std::size_t p = s.degree;
+  const double* u = s.knots.data();
+  std::array<std::array<double, C>, kStepMaxDegree + 1> d;
   for (std::size_t j = 0; j <= p; ++j) {
     const std::size_t i = k - p + j;
-    const double w = s.weights.empty() ? 1.0 : s.weights[i];
     const Point3& c = s.control_points[i];
-    d[j] = {w * c[0], w * c[1], w * c[2], w};
+    if constexpr (C == 4) {
+      const double w = s.weights[i];
+      d[j] = {w * c[0], w * c[1], w * c[2], w};
+    } else {
+      d[j] = c;
+    }
   }
   for (std::size_t r = 1; r <= p; ++r) {
     for (std::size_t j = p; j >= r; --j) {
       const std::size_t i = k - p + j;
       const double denominator = u[i + p + 1 - r] - u[i];
       const double alpha = denominator > 0.0 ? (t - u[i]) / denominator : 0.0;
-      for (int c = 0; c < 4; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+      for (std::size_t c = 0; c < C; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
     }
   }
-  return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
+  if constexpr (C == 4) {
+    return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
+  } else {
+    return d[p];
+  }
+}
+
+double bspline_limit(const StepBSpline& s, double t) {
+  return limit(t, s.knots[s.degree], s.knots[s.control_points.size()]);
+}
+
+Point3 eval_in_span(const StepBSpline& s, std::size_t k, double t) {
+  return s.weights.empty() ? de_boor<3>(s, k, t) : de_boor<4>(s, k, t);
+}
+
+Point3 eval_bspline(const StepBSpline& s, double t) {
+  t = bspline_limit(s, t);
+  return eval_in_span(s, bspline_span(s, t), t);
 }
 
 // The parameters at which sample_curve evaluates a polyline or a B-spline.
@@ -322,11 +360,16 @@ std::vector<Point3> sample_curve(const BasicCurve& curve, double t0, double t1) 
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
     const std::vector<double> breaks = bspline_breaks(spline, lo, hi);
     points.reserve(1 + kSegmentsPerSpan * breaks.size());
-    points.push_back(eval_bspline(spline, lo));
+    // Samples come in increasing order, so each span is found from the last.
+    double t = bspline_limit(spline, lo);
+    std::size_t k = bspline_span(spline, t);
+    points.push_back(eval_in_span(spline, k, t));
     double a = lo;
     for (double b : breaks) {
       for (std::size_t j = 1; j <= kSegmentsPerSpan; ++j) {
-        points.push_back(eval_bspline(spline, a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan)));
+        t = bspline_limit(spline, a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan));
+        k = bspline_span(spline, t, k);
+        points.push_back(eval_in_span(spline, k, t));
       }
       a = b;
     }

@@ -24,6 +24,8 @@ inline Point3 cross(const Point3& a, const Point3& b) {
 inline double norm(const Point3& a) {
   const double m = std::max({std::fabs(a[0]), std::fabs(a[1]), std::fabs(a[2])});
   if (!(m > 0.0) || std::isinf(m)) return m;  // zero, NaN or infinite
+  // Squares of components in this range can neither overflow nor vanish.
+  if (m > 1e-150 && m < 1e150) return std::sqrt(a[0] * a[0] + a[1] * a[1] + a[2] * a[2]);
   const double x = a[0] / m, y = a[1] / m, z = a[2] / m;
   return m * std::sqrt(x * x + y * y + z * z);
 }
