@@ -167,12 +167,13 @@ std::size_t bspline_span(const StepBSpline& s, double t) {
 
 // De Boor's algorithm in span k on C components: the coordinates alone for
 // a polynomial curve, the weighted coordinates and the weight for a rational
-// one.
-template <std::size_t C>
+// one. P is the degree when fixed at compile time, so that the loops of the
+// common degrees unroll; 0 reads it from the curve.
+template <std::size_t C, std::size_t P>
 Point3 de_boor(const StepBSpline& s, std::size_t k, double t) {
-  const std::size_t p = s.degree;
+  const std::size_t p = P ? P : s.degree;
   const double* u = s.knots.data();
-  std::array<std::array<double, C>, kStepMaxDegree + 1> d;
+  std::array<std::array<double, C>, (P ? P : kStepMaxDegree) + 1> d;
   for (std::size_t j = 0; j <= p; ++j) {
     const std::size_t i = k - p + j;
     const Point3& c = s.control_points[i];
@@ -202,8 +203,19 @@ double bspline_limit(const StepBSpline& s, double t) {
   return limit(t, s.knots[s.degree], s.knots[s.control_points.size()]);
 }
 
+template <std::size_t C>
+Point3 de_boor_of_degree(const StepBSpline& s, std::size_t k, double t) {
+  switch (s.degree) {
+    case 1: return de_boor<C, 1>(s, k, t);
+    case 2: return de_boor<C, 2>(s, k, t);
+    case 3: return de_boor<C, 3>(s, k, t);
+    case 5: return de_boor<C, 5>(s, k, t);
+    default: return de_boor<C, 0>(s, k, t);
+  }
+}
+
 Point3 eval_in_span(const StepBSpline& s, std::size_t k, double t) {
-  return s.weights.empty() ? de_boor<3>(s, k, t) : de_boor<4>(s, k, t);
+  return s.weights.empty() ? de_boor_of_degree<3>(s, k, t) : de_boor_of_degree<4>(s, k, t);
 }
 
 Point3 eval_bspline(const StepBSpline& s, double t) {

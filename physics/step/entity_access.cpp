@@ -57,12 +57,17 @@ std::vector<std::uint64_t> read_counts(const StepList& list) {
 StepResult<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::string_view type) {
   const StepList* params = find_part(data, n, type);
   if (!params) return instance_error(n, std::string(type).append(" attendu"));
-  std::vector<double> numbers;
+  // The first two or three numbers of the coordinate list.
+  Point3 q{0.0, 0.0, 0.0};
+  std::size_t count = 0;
   if (params->size() >= 2 && (*params)[1].is(StepValue::Kind::List)) {
-    numbers = read_numbers((*params)[1].items);
+    for (const StepValue& v : (*params)[1].items) {
+      if (count == 3) break;
+      if (const auto x = numeric_value(v)) q[count++] = *x;
+    }
   }
-  if (numbers.size() < 2) return instance_error(n, "coordonnées illisibles");
-  return Point3{numbers[0], numbers[1], numbers.size() > 2 ? numbers[2] : 0.0};
+  if (count < 2) return instance_error(n, "coordonnées illisibles");
+  return q;
 }
 
 StepResult<Point3> read_point(const StepContext& context, std::uint64_t n) {

@@ -131,7 +131,7 @@ StepResult<StepData> parse_step(std::string_view text) {
   // written inside a string or a comment (a file named 'MYDATA (2).stp', a
   // product named 'WEEKENDSECTION') neither opens nor closes one.
   StepData data;
-  StepCursor c{text, start, 0, 0};
+  StepCursor c{text, start, 0, 0, {}};
   while (true) {
     skip_blanks_and_comments(c);
     if (c.at_end()) break;

@@ -2,6 +2,7 @@
 
 #include <charconv>
 #include <cmath>
+#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -139,20 +140,20 @@ StepResult<StepList> read_list(StepCursor& c) {
     return StepError{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
                      " listes à l'octet " + std::to_string(c.offset() - 1)};
   }
+  if (c.pending.empty()) c.pending.resize(kStepMaxNesting);
+  StepList& values = c.pending[c.depth];
+  values.clear();
   ++c.depth;
-  StepList list;
   skip_blanks_and_comments(c);
   if (!c.at_end() && c.text[c.pos] == ')') {
     ++c.pos;
     --c.depth;
-    return list;
+    return StepList{};
   }
-  // Most lists of a file hold two to four values: one allocation for them.
-  list.reserve(4);
   while (true) {
     auto value = next_step_value(c);
     if (!value) return value.take_error();
-    list.push_back(std::move(*value));
+    values.push_back(std::move(*value));
     skip_blanks_and_comments(c);
     if (!c.at_end() && c.text[c.pos] == ',') {
       ++c.pos;
@@ -161,6 +162,8 @@ StepResult<StepList> read_list(StepCursor& c) {
     if (!c.at_end() && c.text[c.pos] == ')') {
       ++c.pos;
       --c.depth;
+      StepList list(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
+      values.clear();
       return list;
     }
     return at_byte("liste mal fermée", c.offset());

@@ -6,6 +6,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "physics/step/step_data.hpp"
 #include "physics/step/step_result.hpp"
@@ -21,6 +22,9 @@ struct StepCursor {
   std::size_t pos = 0;
   std::size_t base = 0;   // where the section body begins
   std::size_t depth = 0;  // lists open around the cursor
+  // The values read so far of each open list, by depth, kept from list to
+  // list so that every list is stored once, in a block of its exact size.
+  std::vector<StepList> pending;
 
   std::size_t offset() const { return pos - base; }
   bool at_end() const { return pos >= text.size(); }

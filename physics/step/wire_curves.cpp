@@ -138,9 +138,10 @@ StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text)
 
   std::vector<std::uint64_t> sets;
   for (const auto& [n, entity] : context.data) {
-    if (find_part(context.data, n, "GEOMETRIC_CURVE_SET") || find_part(context.data, n, "GEOMETRIC_SET")) {
-      sets.push_back(n);
-    }
+    const bool is_set = std::any_of(entity.begin(), entity.end(), [](const StepPart& part) {
+      return part.name == "GEOMETRIC_CURVE_SET" || part.name == "GEOMETRIC_SET";
+    });
+    if (is_set) sets.push_back(n);
   }
   std::sort(sets.begin(), sets.end());
   std::vector<std::uint64_t> members;
