@@ -24,18 +24,17 @@ std::complex<double> dft_bin(const std::vector<float>& x, std::size_t k) {
 TEST(RealFftForward, MatchesTheDefinition) {
   const struct {
     std::size_t n;
-    std::vector<std::size_t> bins;  // empty: every bin below n / 2
-  } cases[] = {{1024, {}}, {262144, {0, 1, 2, 777, 65536, 131071}}};
+    std::vector<std::size_t> bins;  // empty: every bin up to n / 2
+  } cases[] = {{1024, {}}, {262144, {0, 1, 2, 777, 65536, 131071, 131072}}};
   for (const auto& c : cases) {
     std::vector<float> x(c.n);
     for (std::size_t j = 0; j < c.n; ++j)
       x[j] = static_cast<float>(std::sin(0.37 * static_cast<double>(j)) + 0.25 * std::cos(1e-3 * static_cast<double>(j * j % 9973)));
-    std::vector<std::complex<float>> packed(c.n / 2), work(c.n / 2), out(c.n / 2);
-    for (std::size_t m = 0; m < c.n / 2; ++m) packed[m] = {x[2 * m], x[2 * m + 1]};
-    real_fft_forward(packed.data(), work.data(), out.data(), c.n, c.n / 2);
+    std::vector<std::complex<float>> out(c.n / 2 + 1);
+    real_fft_forward(x.data(), out.data(), c.n);
     std::vector<std::size_t> bins = c.bins;
     if (bins.empty())
-      for (std::size_t k = 0; k < c.n / 2; ++k) bins.push_back(k);
+      for (std::size_t k = 0; k <= c.n / 2; ++k) bins.push_back(k);
     // A single-precision transform: errors far below 1e-5 of the largest
     // possible bin, n (the samples stay within -1.25 .. 1.25).
     const double tolerance = 1e-5 * static_cast<double>(c.n);

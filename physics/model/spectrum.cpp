@@ -35,11 +35,11 @@ double spectrum_upper_freq(std::span<const Partial> partials) {
 std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz) {
   const std::size_t count = samples.size();
   const std::size_t n = transform_size(count);
-  // One work allocation per call: the windowed samples, packed two to a complex
-  // value, then the work space of the transform.
-  std::vector<std::complex<float>> buffer(n);
-  std::complex<float>* packed = buffer.data();
-  float* in = reinterpret_cast<float*>(packed);  // x_j is float j of the pairs
+  // One work allocation per call (besides the transform's plan): the windowed
+  // samples, zero-padded to n, then the n / 2 + 1 bins of their transform.
+  std::vector<float> buffer(n + 2 * (n / 2 + 1));
+  float* in = buffer.data();
+  auto* out = reinterpret_cast<std::complex<float>*>(buffer.data() + n);
   // Hann weights 0.5 - 0.5 cos(2 pi j / N). The cosines advance by rotation
   // in kLanes interleaved chains (samples j, j+1, ... each stepped by kLanes
   // samples), restarted from direct evaluations every kWindowBlock samples:
@@ -68,8 +68,7 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
   }
   const double df = kSoundRate / static_cast<double>(n);
   const std::size_t bins = std::min(n / 2, saturating_count(upper_hz / df));
-  std::complex<float>* out = packed;
-  real_fft_forward(packed, packed + n / 2, out, n, bins);
+  real_fft_forward(in, out, n);
 
   // Magnitudes as 32-bit values: the squares are summed in 64-bit, where they
   // cannot overflow, and the root rounded to a float. Then levels below the
