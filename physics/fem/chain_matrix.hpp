@@ -4,6 +4,7 @@
 // nodes that an element joins. A dense N × N matrix would need hundreds of
 // megabytes at a few hundred elements; these blocks hold every non-zero entry
 // and nothing else, and the skylines of the solver are read straight from them.
+#include "physics/fem/element_matrices.hpp"
 #include "physics/fem/skyline.hpp"
 
 #include <Eigen/Core>
@@ -12,9 +13,6 @@
 #include <vector>
 
 namespace vibrel {
-
-using Matrix6 = Eigen::Matrix<double, 6, 6>;
-using Matrix12 = Eigen::Matrix<double, 12, 12>;
 
 struct ChainMatrix {
   struct Coupling {

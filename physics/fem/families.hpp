@@ -1,0 +1,55 @@
+#pragma once
+// Families of motion that sort the modes: bending along either principal
+// axis, torsion or traction for a straight open wire; in-plane or
+// out-of-plane motion for every other wire. A mode belongs to the family that
+// holds the largest share of its kinetic energy.
+#include "physics/fem/fe_model.hpp"
+#include "physics/fem/skyline.hpp"
+
+#include <Eigen/Core>
+
+#include <cstdint>
+#include <string_view>
+#include <vector>
+
+namespace vibrel {
+
+enum class Family : std::uint8_t {
+  Axis1,       // "axe 1": displacement along Q, rotation about P
+  Axis2,       // "axe 2": displacement along P, rotation about Q
+  Torsion,     // "torsion": rotation about the wire axis
+  Traction,    // "traction": displacement along the wire axis
+  InPlane,     // "plan xy": displacement in the global xy plane, rotation about z
+  OutOfPlane,  // "selon z": displacement along z, rotation about an axis in xy
+};
+
+// The French label of a family, as mode labels show it.
+std::string_view family_label(Family f);
+
+// One family at one node: the parts of the node's displacement (w_t) and
+// rotation (w_r) that belong to it, as 3 × 3 weights in the node's frame.
+struct FamilyProjector {
+  Eigen::Matrix3d w_t;
+  Family family;
+  Eigen::Matrix3d w_r;
+};
+
+// An open wire all of whose nodes lie strictly within 1e-9 of its chord
+// length from the chord line. A ring, or a chord of length 0, is not straight.
+bool is_straight_open(const FeModel& model);
+
+// Per node, its projectors turned into the node's frame: four for a straight
+// wire (axis 1, axis 2, torsion, traction, from the axes of the node's
+// element, the last element for the tip), two otherwise (in plane, out of plane).
+std::vector<std::vector<FamilyProjector>> family_projectors(
+    const std::vector<Eigen::Matrix3d>& node_frames, bool straight,
+    const std::vector<Eigen::Matrix3d>& rotations);
+
+// Kinetic energy of each family entry for every mode: entry (j, f) is sᵀ M s
+// with s the part of column j of `modes` (one row per global degree of
+// freedom) that projector f of every node keeps; values that are not positive
+// become 0. `mass` is the full mass skyline over all degrees of freedom.
+Eigen::MatrixXd family_energies(const std::vector<std::vector<FamilyProjector>>& projectors,
+                                const Skyline& mass, const Block& modes);
+
+}  // namespace vibrel
