@@ -171,44 +171,48 @@ void expect_matches_dense(const FeModel& model) {
   }
 }
 
+// The iteration against a dense generalized eigen-solve of the same
+// restrained K and M, for every form and fixation at 96 elements.
+enum class Form3 { Straight, Arc, Helix };
+
+class SolveModesDense : public testing::TestWithParam<std::tuple<Form3, Fixation>> {};
+
+TEST_P(SolveModesDense, MatchesDenseSolver) {
+  const auto [form, fixation] = GetParam();
+  FeModel m;
+  switch (form) {
+    case Form3::Straight: m = rectangle_wire(fixation, 96); break;
+    case Form3::Arc:
+      m = round_wire(arc_nodes(0.015, 300 * kPi / 180, 96, false), fixation);
+      m.section = polygon_props(rectangle_outline(0.5, 0.8));
+      m.section_angle = 0.3;
+      break;
+    case Form3::Helix: m = round_wire(helix_nodes(0.015, 0.001, 2, 96), fixation); break;
+  }
+  expect_matches_dense(m);
+}
+
 const Fixation kFixations[] = {Fixation::ClampedFree, Fixation::ClampedClamped,
                                Fixation::ClampedPinned, Fixation::PinnedPinned, Fixation::FreeFree};
 
-TEST(SolveModes, StraightWireMatchesDenseSolver) {
-  for (Fixation f : kFixations) {
-    SCOPED_TRACE(static_cast<int>(f));
-    expect_matches_dense(rectangle_wire(f, 96));
-  }
-}
-
-TEST(SolveModes, ArcMatchesDenseSolver) {
-  for (Fixation f : kFixations) {
-    SCOPED_TRACE(static_cast<int>(f));
-    FeModel m = round_wire(arc_nodes(0.015, 300 * kPi / 180, 96, false), f);
-    m.section = polygon_props(rectangle_outline(0.5, 0.8));
-    m.section_angle = 0.3;
-    expect_matches_dense(m);
-  }
-}
-
-TEST(SolveModes, HelixMatchesDenseSolver) {
-  for (Fixation f : kFixations) {
-    SCOPED_TRACE(static_cast<int>(f));
-    expect_matches_dense(round_wire(helix_nodes(0.015, 0.001, 2, 96), f));
-  }
-}
+INSTANTIATE_TEST_SUITE_P(EveryFormAndFixation, SolveModesDense,
+                         testing::Combine(testing::Values(Form3::Straight, Form3::Arc, Form3::Helix),
+                                          testing::ValuesIn(kFixations)));
 
 // Blocks that are a large share of the free space (few elements) converge too.
-TEST(SolveModes, EveryMeshSizeConverges) {
-  for (Fixation f : kFixations)
-    for (std::size_t ne = 4; ne <= 40; ne += ne < 28 ? 1 : 4) {
-      const FeModel m = rectangle_wire(f, ne);
-      const auto s = solve_modes(m, 32);
-      ASSERT_TRUE(s.has_value()) << static_cast<int>(f) << " " << ne;
-      const std::size_t nfree = free_dofs(held_dofs(m)).size();
-      EXPECT_EQ(s->modes.size(), std::min<std::size_t>(32, nfree - rigid_count(m)));
-    }
+class SolveModesCoarse : public testing::TestWithParam<Fixation> {};
+
+TEST_P(SolveModesCoarse, EveryMeshSizeConverges) {
+  for (std::size_t ne = 4; ne <= 40; ne += ne < 28 ? 1 : 4) {
+    const FeModel m = rectangle_wire(GetParam(), ne);
+    const auto s = solve_modes(m, 32);
+    ASSERT_TRUE(s.has_value()) << ne;
+    const std::size_t nfree = free_dofs(held_dofs(m)).size();
+    EXPECT_EQ(s->modes.size(), std::min<std::size_t>(32, nfree - rigid_count(m)));
+  }
 }
+
+INSTANTIATE_TEST_SUITE_P(EveryFixation, SolveModesCoarse, testing::ValuesIn(kFixations));
 
 TEST(SolveModes, HelicalSpringSurge) {
   // Round 0.6 mm, radius 5 mm, pitch 2 mm, 10 turns, clamped at both ends: the
