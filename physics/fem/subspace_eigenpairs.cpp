@@ -34,22 +34,37 @@ struct Workspace {
   Eigen::MatrixXd kr, mr, ar, yr, sorted;
   Eigen::VectorXd scale, mu;
   Eigen::LLT<Eigen::MatrixXd> llt;
+  Eigen::HouseholderQR<Eigen::MatrixXd> qr;
+  Eigen::MatrixXd basis;  // n × q, the orthonormal basis of a nearly dependent block
   Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen;
   std::vector<std::size_t> order;
 
   Workspace(Eigen::Index n, Eigen::Index q)
       : x(n, q), y(n, q), z(n, q), kz(n, q), mz(n, q), kr(q, q), mr(q, q), ar(q, q), yr(q, q),
-        sorted(q, q), scale(q), mu(q), llt(q), eigen(q), order(static_cast<std::size_t>(q)) {}
+        sorted(q, q), scale(q), mu(q), llt(q), qr(n, q), basis(n, q), eigen(q), order(static_cast<std::size_t>(q)) {}
 };
+
+// out = zᵀ·a for blocks whose rows are the unknowns, made exactly symmetric
+// ((zᵀa + aᵀz) / 2; a = K z or M z). Summed over slices of 64 rows: each
+// slice is a small square product that stays in cache, where one product over
+// all the rows at once runs many times slower.
+void reduced_matrix(const Block& z, const Block& a, Eigen::MatrixXd& out) {
+  constexpr Eigen::Index slice = 64;
+  out.setZero();
+  for (Eigen::Index i = 0; i < z.rows(); i += slice) {
+    const Eigen::Index rows = std::min(slice, z.rows() - i);
+    out.noalias() += z.middleRows(i, rows).transpose() * a.middleRows(i, rows);
+  }
+  for (Eigen::Index c = 0; c < out.cols(); ++c)
+    for (Eigen::Index r = c + 1; r < out.rows(); ++r) out(r, c) = out(c, r) = (out(r, c) + out(c, r)) * 0.5;
+}
 
 // Reduced matrices of the block z: kr = zᵀ K z and mr = zᵀ M z.
 void reduced_matrices(const ShiftedPencil& pencil, Workspace& w) {
   pencil.apply_stiffness(w.z, w.kz);
   pencil.apply_mass(w.z, w.mz);
-  w.kr.triangularView<Eigen::Lower>() = w.z.transpose() * w.kz;
-  w.mr.triangularView<Eigen::Lower>() = w.z.transpose() * w.mz;
-  w.kr.triangularView<Eigen::StrictlyUpper>() = w.kr.transpose();
-  w.mr.triangularView<Eigen::StrictlyUpper>() = w.mr.transpose();
+  reduced_matrix(w.z, w.kz, w.kr);
+  reduced_matrix(w.z, w.mz, w.mr);
 }
 
 // out = D a D with D = diag(scale).
@@ -85,8 +100,10 @@ bool factor_reduced_mass(Workspace& w, double min_pivot) {
 bool reduce(const ShiftedPencil& pencil, Workspace& w) {
   reduced_matrices(pencil, w);
   if (factor_reduced_mass(w, kPivotFloor)) return true;
-  Eigen::HouseholderQR<Eigen::MatrixXd> qr(Eigen::MatrixXd(w.z));
-  w.z = qr.householderQ() * Eigen::MatrixXd::Identity(w.z.rows(), w.z.cols());
+  w.qr.compute(w.z);
+  w.basis.setIdentity();
+  w.qr.householderQ().applyThisOnTheLeft(w.basis);
+  w.z = w.basis;
   reduced_matrices(pencil, w);
   return factor_reduced_mass(w, 0.0);
 }
