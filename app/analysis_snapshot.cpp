@@ -71,24 +71,6 @@ void write_bending(JsonWriter& w, const Params& p, const Model& m) {
   w.end_array();
 }
 
-struct Tuned {
-  std::string name;
-  double freq;
-};
-
-// The mode chosen for tuning, once `tune_mode` is clamped.
-std::optional<Tuned> tuned_mode(const Params& p, const Model& m) {
-  if (is_curved(p.form)) {
-    if (p.tune_mode >= m.fe_rows.size()) return std::nullopt;
-    const FeModeInfo& r = m.fe_rows[p.tune_mode];
-    return Tuned{r.label, r.freq};
-  }
-  if (p.tune_mode >= m.beam_rows.size()) return std::nullopt;
-  const std::size_t axis = p.tune_axis == 0 ? 0 : 1;
-  return Tuned{fmt::format("{} axe {}", mode_label(p.fixation, p.tune_mode), axis + 1),
-               m.beam_rows[p.tune_mode][axis == 0 ? 1 : 3]};
-}
-
 void clamp_tuning(Params& p, const Model& m) {
   // The clamp applies only against modes that exist: while none is known
   // (first solve, failed solve, invalid section) the page's choice is kept.
@@ -339,7 +321,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   for (float v : m.view_centre) w.number_f32(v);
   w.end_array().key("heard");
   if (auto heard = tuned_mode(p, m)) {
-    w.begin_object().key("name").string(heard->name).key("freq").number(heard->freq);
+    w.begin_object().key("name").string(heard->label).key("freq").number(heard->freq);
     w.key("note").string(note_text(heard->freq)).end_object();
   } else {
     w.null();

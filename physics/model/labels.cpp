@@ -63,8 +63,10 @@ std::optional<TunedMode> tuned_mode(const Params& p, const Model& model) {
   }
   if (p.tune_mode >= model.beam_rows.size()) return std::nullopt;
   const auto& row = model.beam_rows[p.tune_mode];
-  return TunedMode{fmt::format("{} axe {}", mode_label(p.fixation, p.tune_mode), p.tune_axis + 1),
-                   p.tune_axis == 0 ? row[1] : row[3]};
+  // Any tune_axis but 0 means axis 2, in the label as in the frequency.
+  const bool axis1 = p.tune_axis == 0;
+  return TunedMode{fmt::format("{} axe {}", mode_label(p.fixation, p.tune_mode), axis1 ? 1 : 2),
+                   axis1 ? row[1] : row[3]};
 }
 
 std::string make_shape_key(const Params& p) {

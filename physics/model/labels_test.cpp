@@ -35,6 +35,8 @@ TEST(TunedMode, StraightFromTheBeamRowsCurvedFromTheModeRows) {
   ASSERT_TRUE(t.has_value());
   EXPECT_EQ(t->label, "EL1 axe 2");
   EXPECT_NEAR(t->freq, 96.2904, 1e-4);
+  p.tune_axis = 7;
+  EXPECT_EQ(tuned_mode(p, m)->label, "EL1 axe 2");
   p.tune_mode = 12;
   EXPECT_FALSE(tuned_mode(p, m).has_value());
 
