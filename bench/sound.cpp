@@ -3,8 +3,11 @@
 
 #include <vector>
 
+#include "physics/model/annotate_fe_modes.hpp"
 #include "physics/model/bode.hpp"
-#include "physics/model/motion_steps.hpp"
+#include "physics/model/build_model.hpp"
+#include "physics/model/motion.hpp"
+#include "physics/model/solve_fe.hpp"
 #include "physics/model/spectrum.hpp"
 #include "physics/model/synth.hpp"
 
@@ -46,15 +49,22 @@ void BM_BodePoints(benchmark::State& state) {
 }
 BENCHMARK(BM_BodePoints)->Unit(benchmark::kMillisecond);
 
-// The sampling part of the motion after the strike: 32 modes at the highest
-// rate over 2.5 s, cut into 600 steps.
-void BM_MotionSteps(benchmark::State& state) {
-  std::vector<ObservedTerm> terms;
-  for (int i = 0; i < 32; ++i)
-    terms.push_back({{1.0 / (i + 1), 0.5 / (i + 1), 0.1}, 2 * 3.141592653589793 * 200.0 * (i + 1) * (i + 1), 0.5});
-  for (auto _ : state) benchmark::DoNotOptimize(motion_steps(terms, 160000, 400000, 666));
+// The default arc solved for its 32 modes and annotated as the back end does.
+void BM_StrikeMotion(benchmark::State& state) {
+  Params p;
+  p.form = Form::Arc;
+  Model m = build_model(p);
+  const auto solution = solve_fe(p, m);
+  if (!solution) {
+    state.SkipWithError("no solution");
+    return;
+  }
+  annotate_fe_modes(p, m, *solution);
+  state.counters["modes"] = static_cast<double>(m.fe_rows.size());
+  state.counters["top_hz"] = solution->modes.back().freq;
+  for (auto _ : state) benchmark::DoNotOptimize(strike_motion(p, m, *solution, 600));
 }
-BENCHMARK(BM_MotionSteps)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_StrikeMotion)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 }  // namespace vibrel
