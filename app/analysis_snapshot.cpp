@@ -14,7 +14,6 @@
 #include "physics/curve/curve.hpp"
 #include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
-#include "physics/model/params_json.hpp"
 #include "physics/model/partials.hpp"
 #include "physics/model/spectrum.hpp"
 #include "physics/model/synth.hpp"
@@ -206,43 +205,6 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
   bode_text = b.take();
 }
 
-// Key of the drawn geometry: every input of the section outline, the centre
-// line, the fixation and the drawing scale.
-std::string geometry_key(const Params& p) {
-  Params g;  // only the geometry's fields are copied; the rest stay default
-  g.shape = p.shape;
-  g.rect = p.rect;
-  g.round_d = p.round_d;
-  g.flat_depth = p.flat_depth;
-  g.ellipse = p.ellipse;
-  g.stadium = p.stadium;
-  g.regular_n = p.regular_n;
-  g.regular_af = p.regular_af;
-  g.trapezoid = p.trapezoid;
-  g.tri = p.tri;
-  g.hex_angles_deg = p.hex_angles_deg;
-  g.hex_d_plus = p.hex_d_plus;
-  g.hex_d_minus = p.hex_d_minus;
-  g.section_pts = p.section_pts;
-  g.form = p.form;
-  g.length_mm = p.length_mm;
-  g.arc_radius_mm = p.arc_radius_mm;
-  g.arc_angle_deg = p.arc_angle_deg;
-  g.spiral_r0_mm = p.spiral_r0_mm;
-  g.spiral_pitch_mm = p.spiral_pitch_mm;
-  g.spiral_turns = p.spiral_turns;
-  g.helix_radius_mm = p.helix_radius_mm;
-  g.helix_pitch_mm = p.helix_pitch_mm;
-  g.helix_turns = p.helix_turns;
-  g.imported = p.imported;
-  g.import_scale = p.import_scale;
-  g.section_angle_deg = p.section_angle_deg;
-  g.fe_elements = p.fe_elements;
-  g.fixation = p.fixation;
-  g.section_zoom = p.section_zoom;
-  return params_compact_text(g);
-}
-
 }  // namespace
 
 std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
@@ -255,7 +217,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   clamp_tuning(p, m);
 
   JsonWriter w;
-  w.begin_object().key("valid").boolean(valid).key("shape_key").string(geometry_key(p));
+  w.begin_object().key("valid").boolean(valid).key("shape_key").string(make_shape_key(p));
   w.key("polygon");
   write_points(w, valid ? *m.section_outline : Outline{});
   w.key("props").begin_object().key("area").number(sp.area).key("centroid").point(sp.centroid[0], sp.centroid[1]);

@@ -3,13 +3,17 @@
 // lives here, each behind its own lock; no code holds two of them at once.
 
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
 #include <string>
 #include <vector>
 
+#include "app/solve_queue.hpp"
+#include "physics/fem/solve_modes.hpp"
 #include "physics/model/bode.hpp"
+#include "physics/model/motion.hpp"
 #include "physics/model/filters.hpp"
 #include "physics/model/partial.hpp"
 
@@ -27,12 +31,29 @@ struct SoundCache {
   double sound_seconds = 0;
 };
 
+using FeQueue = SolveQueue<Params, FeSolution>;
+
+// The last motion after the strike and the key it was computed for.
+struct MotionCache {
+  std::string key;
+  std::shared_ptr<const StrikeMotion> motion;
+};
+
 struct App {
+  // The finite-element job and the last solution, with their own lock; the
+  // "fe-solver" thread serves it.
+  FeQueue fe;
+  // The worker's solve; tests put a fake solver here before the set-up hook.
+  std::function<std::shared_ptr<const FeSolution>(const Params&)> solve;
+
   std::mutex sound_mutex;
   SoundCache sound_cache;
 
   std::mutex last_dir_mutex;
-  std::optional<std::filesystem::path> last_dir;  // folder of the last file-dialog choice
+  std::optional<std::filesystem::path> last_dir;
+
+  std::mutex motion_mutex;
+  MotionCache motion_cache;  // folder of the last file-dialog choice
 };
 
 }  // namespace vibrel

@@ -1,6 +1,7 @@
 #include "app/application.hpp"
 
 #include "app/dispatch_command.hpp"
+#include "app/model_for_params.hpp"
 
 namespace vibrel {
 
@@ -23,7 +24,14 @@ shell::Application make_application(std::shared_ptr<App> app, const AppConfig& c
   out.permissions = config.permissions;
   out.setup = [app, context](shell::Shell& shell) -> shell::Failure {
     *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"));
-    return std::nullopt;
+    if (!app->solve) app->solve = &solve_params;
+    // The event is only posted: the worker sends it while it holds the
+    // finite-element lock, which the main thread also takes.
+    return shell::run_detached("fe-solver", [app, &shell] {
+      app->fe.run_worker(app->solve, [&shell](std::uint64_t generation) {
+        shell.emit("fe-solved", std::to_string(generation));
+      });
+    });
   };
   out.on_window_event = &close_manual_with_main;
   out.on_command = [context](shell::Shell&, shell::Invocation&& call) {

@@ -8,6 +8,7 @@
 
 #include "app/dispatch_command.hpp"
 #include "app/json_writer.hpp"
+#include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/partial.hpp"
 #include "shell/args.hpp"
@@ -16,9 +17,15 @@ namespace vibrel {
 
 void startup(CommandContext& context, shell::Invocation& call);
 void update(CommandContext& context, shell::Invocation& call);
+void motion(CommandContext& context, shell::Invocation& call);
+void fe_geometry(CommandContext& context, shell::Invocation& call);
 void open_manual(CommandContext& context, shell::Invocation& call);
 void samples(CommandContext& context, shell::Invocation& call);
 void save_wav(CommandContext& context, shell::Invocation& call);
+
+// Key of the motion after the strike: the solution's generation, the mode
+// list and the motion's own inputs.
+std::string motion_key(std::uint64_t generation, const Model& model, const Params& p);
 
 // The `params` argument, bounded (see params_arg.hpp).
 Params decode_params(shell::Args& args);

@@ -24,9 +24,11 @@ struct Command {
 
 // The remaining commands of the page (settings files, STEP import, report)
 // take their places here as they are built.
-constexpr std::array<Command, 5> commands{{
+constexpr std::array<Command, 7> commands{{
     {"startup", Runs::Main, &startup},
     {"update", Runs::Task, &update},
+    {"motion", Runs::Task, &motion},
+    {"fe_geometry", Runs::Main, &fe_geometry},
     {"samples", Runs::Main, &samples},
     {"save_wav", Runs::Main, &save_wav},
     {"open_manual", Runs::Main, &open_manual},

@@ -12,10 +12,16 @@ namespace vibrel {
 
 struct ModelState {
   Model model;
-  bool solving = false;            // a job is pending after the request
+  bool solving = false;             // a job is pending after the request
   std::uint64_t fe_generation = 0;  // generation of the attached solution
+  // The solution attached to `model`, read in the same locked section as its
+  // generation: every later use of the request takes this one, never a newer.
+  std::shared_ptr<const FeSolution> solution;
 };
 
 ModelState model_for_params(App& app, const Params& params);
+
+// The worker's solve: the model of `params` and its modes; none on failure.
+std::shared_ptr<const FeSolution> solve_params(const Params& params);
 
 }  // namespace vibrel

@@ -18,8 +18,8 @@ std::optional<std::string> out_of_bounds(const Params& p) {
   if (p.low_pass.on && p.low_pass.order > kArgMaxFilterOrder) {
     return fmt::format("ordre {} du filtre passe-bas : au plus {}", p.low_pass.order, kArgMaxFilterOrder);
   }
-  if (p.fe_elements > kArgMaxFeElements) {
-    return fmt::format("{} éléments finis : au plus {}", p.fe_elements, kArgMaxFeElements);
+  if (p.fe_elements > kMaxFeElements) {
+    return fmt::format("{} éléments finis : au plus {}", p.fe_elements, kMaxFeElements);
   }
   if (p.modes > kArgMaxModes) return fmt::format("{} modes : au plus {}", p.modes, kArgMaxModes);
   return std::nullopt;

@@ -9,12 +9,12 @@
 #include <string>
 
 #include "physics/model/params.hpp"
+#include "physics/model/solve_fe.hpp"
 
 namespace vibrel {
 
 inline constexpr double kArgMaxSoundSeconds = 60;
 inline constexpr std::uint64_t kArgMaxFilterOrder = 16;
-inline constexpr std::uint64_t kArgMaxFeElements = 2000;
 inline constexpr std::uint64_t kArgMaxModes = 64;
 
 // The record, or, in `reason`, the decoder's message or the French text of

@@ -58,7 +58,24 @@ struct TestHost {
   std::shared_ptr<App> app = std::make_shared<App>();
   shell::Application application = make_application(app, build_app_config());
 
-  TestHost() { EXPECT_FALSE(application.setup(shell)); }
+  // By default the worker's solves fail at once, so that a test sees no
+  // solution arrive between its calls; tests of the worker pass a solver.
+  explicit TestHost(std::function<std::shared_ptr<const FeSolution>(const Params&)> solve =
+                        [](const Params&) { return std::shared_ptr<const FeSolution>(); }) {
+    app->solve = std::move(solve);
+    EXPECT_FALSE(application.setup(shell));
+  }
+
+  // Waits for the "fe-solved" event of `generation`.
+  bool wait_solved(std::uint64_t generation, std::chrono::milliseconds limit = std::chrono::seconds(20)) {
+    std::unique_lock lock(shell.mutex);
+    return shell.event_arrived.wait_for(lock, limit, [&] {
+      for (const auto& [name, payload] : shell.events) {
+        if (name == "fe-solved" && payload == std::to_string(generation)) return true;
+      }
+      return false;
+    });
+  }
 
   Answer call(const std::string& command, const std::string& json_args = "{}") {
     return call_with(command, nlohmann::json::parse(json_args));

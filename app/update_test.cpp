@@ -113,7 +113,8 @@ TEST(Update, ArrayFormEqualsObjectForm) {
     array.push_back(nlohmann::json::parse(item.value().dump()));
   }
   auto as_array = update(host, array);
-  EXPECT_EQ(as_object["bending"], as_array["bending"]);
+  EXPECT_EQ(as_object["torsion"], as_array["torsion"]);
+  EXPECT_EQ(as_object["props"], as_array["props"]);
   EXPECT_EQ(as_object["shape_key"], as_array["shape_key"]);
 }
 

@@ -1,0 +1,124 @@
+// The worker's rules as the page sees them through the dispatcher.
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <thread>
+
+#include "app/commands.hpp"
+#include "app/model_for_params.hpp"
+#include "app/test_host.hpp"
+
+namespace vibrel {
+namespace {
+
+using namespace std::chrono_literals;
+using testing::TestHost;
+
+nlohmann::json call_json(TestHost& host, const std::string& command, const nlohmann::json& args) {
+  auto answer = host.call_with(command, args);
+  EXPECT_TRUE(answer.ok()) << command << ": " << answer.body.data;
+  return nlohmann::json::parse(answer.body.data);
+}
+
+nlohmann::json update(TestHost& host, const nlohmann::json& params) {
+  return call_json(host, "update", {{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+}
+
+TEST(FeWorker, FirstUpdateSolvesThenModesGeometryAndMotionFollow) {
+  std::atomic<int> solves{0};
+  TestHost host([&](const Params& p) {
+    ++solves;
+    return solve_params(p);
+  });
+  EXPECT_EQ(call_json(host, "fe_geometry", nlohmann::json::object()), nullptr);
+  EXPECT_EQ(call_json(host, "motion", {{"params", nlohmann::json::object()}, {"have", ""}}), nullptr);
+  auto first = update(host, nlohmann::json::object());
+  EXPECT_TRUE(first["fe"].empty());
+  EXPECT_EQ(first["fe_generation"], 0);
+  ASSERT_TRUE(host.wait_solved(1));
+  auto second = update(host, nlohmann::json::object());
+  EXPECT_EQ(second["fe_generation"], 1);
+  EXPECT_FALSE(second["solving"]);
+  ASSERT_FALSE(second["fe"].empty());
+  auto geometry = call_json(host, "fe_geometry", nlohmann::json::object());
+  EXPECT_EQ(geometry["generation"], 1);
+  ASSERT_EQ(geometry["nodes"].size(), 97u);  // 96 elements, open wire
+  EXPECT_EQ(geometry["frames"].size(), 96u);
+  ASSERT_EQ(geometry["shapes"].size(), second["fe"].size());
+  EXPECT_EQ(geometry["shapes"][0].size(), 6u * 97u);
+  auto motion = call_json(host, "motion", {{"params", nlohmann::json::object()}, {"have", ""}});
+  ASSERT_TRUE(motion.is_object());
+  EXPECT_EQ(motion["coeffs"].size(), second["fe"].size());
+  EXPECT_TRUE(motion["key"].get<std::string>().starts_with("1["));
+  EXPECT_EQ(call_json(host, "motion", {{"params", nlohmann::json::object()}, {"have", motion["key"]}}), nullptr);
+  // The same request again from the cache; a change of the motion's inputs
+  // changes the key, a display setting does not.
+  EXPECT_EQ(call_json(host, "motion", {{"params", nlohmann::json::object()}, {"have", ""}}), motion);
+  EXPECT_EQ(call_json(host, "motion", {{"params", {{"gain", 3}}}, {"have", motion["key"]}}), nullptr);
+  auto moved = call_json(host, "motion", {{"params", {{"observe_pos", 0.5}}}, {"have", motion["key"]}});
+  ASSERT_TRUE(moved.is_object());
+  EXPECT_NE(moved["key"], motion["key"]);
+  EXPECT_EQ(solves.load(), 1);
+}
+
+TEST(FeWorker, FailedSolveGivesNullGeometryAndIsNotRetried) {
+  std::atomic<int> solves{0};
+  TestHost host([&](const Params&) {
+    ++solves;
+    return std::shared_ptr<const FeSolution>();
+  });
+  update(host, nlohmann::json::object());
+  ASSERT_TRUE(host.wait_solved(1));
+  auto again = update(host, nlohmann::json::object());
+  EXPECT_FALSE(again["solving"]);
+  EXPECT_TRUE(again["fe"].empty());
+  EXPECT_EQ(call_json(host, "fe_geometry", nlohmann::json::object()), nullptr);
+  std::this_thread::sleep_for(400ms);
+  EXPECT_EQ(solves.load(), 1);
+}
+
+TEST(FeWorker, InvalidSectionQueuesNothing) {
+  std::atomic<int> solves{0};
+  TestHost host([&](const Params& p) {
+    ++solves;
+    return solve_params(p);
+  });
+  auto r = update(host, {{"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}});
+  EXPECT_FALSE(r["solving"]);
+  std::this_thread::sleep_for(300ms);
+  EXPECT_EQ(solves.load(), 0);
+}
+
+// Many threads of update and motion with the main thread serving
+// fe_geometry and samples: run under ThreadSanitizer, this finds races and
+// lock-order faults between the worker, the caches and the commands.
+TEST(Stress, CommandsFromManyThreadsWhileTheWorkerSolves) {
+  TestHost host([](const Params& p) { return solve_params(p); });
+  std::atomic<bool> stop{false};
+  std::vector<std::thread> clients;
+  for (int c = 0; c < 6; ++c) {
+    clients.emplace_back([&, c] {
+      for (int i = 0; i < 6; ++i) {
+        nlohmann::json params{{"length_mm", 80 + (c * 6 + i) % 4}, {"fe_elements", 24}, {"sound_seconds", 0.2}};
+        if (c % 2) params["form"] = "Arc";
+        host.call_with("update", nlohmann::json{{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+        host.call_with("motion", nlohmann::json{{"params", params}, {"have", ""}});
+      }
+    });
+  }
+  std::thread main_thread([&] {
+    while (!stop) {
+      host.call("fe_geometry");
+      host.call("samples");
+    }
+  });
+  for (auto& t : clients) t.join();
+  stop = true;
+  main_thread.join();
+  auto last = update(host, {{"fe_elements", 24}});
+  EXPECT_TRUE(last.is_object());
+}
+
+}  // namespace
+}  // namespace vibrel
