@@ -1,0 +1,85 @@
+// The page's main requests through the dispatcher, one core: whether a slider
+// can be followed at every frame.
+
+#include <benchmark/benchmark.h>
+
+#include <future>
+
+#include "app/application.hpp"
+#include "app/model_for_params.hpp"
+
+namespace vibrel {
+namespace {
+
+class BenchShell final : public shell::Shell {
+ public:
+  shell::Failure create_window(const shell::WindowSpec&) override { return std::nullopt; }
+  bool has_window(const std::string&) const override { return false; }
+  shell::Failure focus_window(const std::string&) override { return std::nullopt; }
+  shell::Failure close_window(const std::string&) override { return std::nullopt; }
+  void emit(const std::string&, const std::string&) override {}
+  void post(std::function<void()> task) override { task(); }
+  std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return std::nullopt; }
+};
+
+struct BenchHost {
+  BenchShell shell;
+  std::shared_ptr<App> app = std::make_shared<App>();
+  shell::Application application = make_application(app, build_app_config());
+
+  BenchHost() {
+    app->solve = &solve_params;
+    application.setup(shell);
+  }
+
+  std::string call(const std::string& command, nlohmann::json args) {
+    auto promise = std::make_shared<std::promise<std::string>>();
+    auto future = promise->get_future();
+    shell::Reply reply([promise](shell::ReplyBody body) { promise->set_value(std::move(body.data)); });
+    application.on_command(shell, shell::Invocation{command, std::move(args), "main", reply});
+    return future.get();
+  }
+
+  // Updates until the worker's solution is attached; returns the last reply.
+  nlohmann::json settle(const nlohmann::json& params) {
+    for (;;) {
+      auto r = nlohmann::json::parse(call("update", {{"params", params}, {"haveSound", ""}, {"haveBode", ""}}));
+      if (!r["solving"] && r["fe_generation"] != 0) return r;
+      std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+  }
+};
+
+void BM_UpdateHeldKeys(benchmark::State& state) {
+  BenchHost host;
+  nlohmann::json params = nlohmann::json::object();
+  auto r = host.settle(params);
+  nlohmann::json args{{"params", params}, {"haveSound", r["sound"]["key"]}, {"haveBode", r["bode"]["key"]}};
+  for (auto _ : state) benchmark::DoNotOptimize(host.call("update", args));
+}
+BENCHMARK(BM_UpdateHeldKeys)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_UpdateNewSound(benchmark::State& state) {
+  BenchHost host;
+  nlohmann::json params = nlohmann::json::object();
+  auto r = host.settle(params);
+  nlohmann::json args{{"params", params}, {"haveSound", ""}, {"haveBode", r["bode"]["key"]}};
+  for (auto _ : state) benchmark::DoNotOptimize(host.call("update", args));
+}
+BENCHMARK(BM_UpdateNewSound)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_MotionArc(benchmark::State& state) {
+  BenchHost host;
+  nlohmann::json params{{"form", "Arc"}};
+  host.settle(params);
+  int i = 0;
+  for (auto _ : state) {
+    // A new impulse each time: the motion is computed, not taken from the cache.
+    params["impulse_mns"] = 0.02 + 1e-6 * ++i;
+    benchmark::DoNotOptimize(host.call("motion", {{"params", params}, {"have", ""}}));
+  }
+}
+BENCHMARK(BM_MotionArc)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+}  // namespace
+}  // namespace vibrel
