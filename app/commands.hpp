@@ -19,6 +19,8 @@ void startup(CommandContext& context, shell::Invocation& call);
 void update(CommandContext& context, shell::Invocation& call);
 void motion(CommandContext& context, shell::Invocation& call);
 void fe_geometry(CommandContext& context, shell::Invocation& call);
+void cut_plan(CommandContext& context, shell::Invocation& call);
+void cut_unison(CommandContext& context, shell::Invocation& call);
 void open_manual(CommandContext& context, shell::Invocation& call);
 void samples(CommandContext& context, shell::Invocation& call);
 void save_wav(CommandContext& context, shell::Invocation& call);

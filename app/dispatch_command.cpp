@@ -24,7 +24,7 @@ struct Command {
 
 // The remaining commands of the page (settings files, STEP import, report)
 // take their places here as they are built.
-constexpr std::array<Command, 7> commands{{
+constexpr std::array<Command, 9> commands{{
     {"startup", Runs::Main, &startup},
     {"update", Runs::Task, &update},
     {"motion", Runs::Task, &motion},
@@ -32,6 +32,8 @@ constexpr std::array<Command, 7> commands{{
     {"samples", Runs::Main, &samples},
     {"save_wav", Runs::Main, &save_wav},
     {"open_manual", Runs::Main, &open_manual},
+    {"cut_plan", Runs::Task, &cut_plan},
+    {"cut_unison", Runs::Task, &cut_unison},
 }};
 
 void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {

@@ -90,11 +90,16 @@ TEST(FeWorker, InvalidSectionQueuesNothing) {
   EXPECT_EQ(solves.load(), 0);
 }
 
-// Many threads of update and motion with the main thread serving
+// Many threads of update and motion, a milling search, and the main thread serving
 // fe_geometry and samples: run under ThreadSanitizer, this finds races and
 // lock-order faults between the worker, the caches and the commands.
 TEST(Stress, CommandsFromManyThreadsWhileTheWorkerSolves) {
   TestHost host([](const Params& p) { return solve_params(p); });
+  auto search = std::make_shared<std::promise<shell::ReplyBody>>();
+  host.application.on_command(
+      host.shell, shell::Invocation{"cut_unison",
+                                    nlohmann::json{{"params", {{"form", "Arc"}, {"fe_elements", 16}, {"modes", 4}}}},
+                                    "main", shell::Reply([search](shell::ReplyBody b) { search->set_value(std::move(b)); })});
   std::atomic<bool> stop{false};
   std::vector<std::thread> clients;
   for (int c = 0; c < 6; ++c) {
@@ -118,6 +123,7 @@ TEST(Stress, CommandsFromManyThreadsWhileTheWorkerSolves) {
   main_thread.join();
   auto last = update(host, {{"fe_elements", 24}});
   EXPECT_TRUE(last.is_object());
+  EXPECT_EQ(search->get_future().wait_for(120s), std::future_status::ready);
 }
 
 }  // namespace
