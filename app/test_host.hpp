@@ -54,7 +54,9 @@ struct Answer {
 
 // One application as the page sees it: the dispatcher over a test shell.
 struct TestHost {
-  TestShell shell;
+  // The worker thread is never joined and keeps its shell: each host's shell
+  // outlives the test, as the real one outlives the process's threads.
+  TestShell& shell = *new TestShell;
   std::shared_ptr<App> app = std::make_shared<App>();
   shell::Application application = make_application(app, build_app_config());
 
