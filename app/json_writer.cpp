@@ -50,26 +50,20 @@ JsonWriter& JsonWriter::key(std::string_view name) {
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double value) {
+template <class Float>
+JsonWriter& JsonWriter::finite_number(Float value) {
   separate();
   if (!std::isfinite(value)) {
     out_ += "null";
   } else {
-    // Shortest text that reads back to the same double.
     fmt::format_to(std::back_inserter(out_), "{}", value);
   }
   return *this;
 }
 
-JsonWriter& JsonWriter::number_f32(float value) {
-  separate();
-  if (!std::isfinite(value)) {
-    out_ += "null";
-  } else {
-    fmt::format_to(std::back_inserter(out_), "{}", value);
-  }
-  return *this;
-}
+JsonWriter& JsonWriter::number(double value) { return finite_number(value); }
+
+JsonWriter& JsonWriter::number_f32(float value) { return finite_number(value); }
 
 JsonWriter& JsonWriter::integer(std::uint64_t value) {
   separate();

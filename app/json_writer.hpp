@@ -36,6 +36,9 @@ class JsonWriter {
 
  private:
   void separate();
+  // Shortest text that reads back to the same value; null when not finite.
+  template <class Float>
+  JsonWriter& finite_number(Float value);
 
   std::string out_;
   std::vector<bool> first_;  // per open container: no element written yet
