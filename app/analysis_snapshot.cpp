@@ -169,7 +169,7 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
       w.begin_object().key("key").string(key).key("peaks").begin_array();
       for (const Partial& part : cache.partials) w.number(part.freq);
       w.end_array().key("spectrum").begin_array();
-      for (const SpectrumLine& line : sound_spectrum(samples, spectrum_upper_freq(cache.partials))) {
+      for (const SpectrumLine& line : sound_spectrum(samples, spectrum_upper_freq(cache.partials), cache.spectrum_plan)) {
         w.point(line.freq_hz, line.level_db);
       }
       w.end_array().key("wave").begin_array();

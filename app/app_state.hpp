@@ -16,6 +16,7 @@
 #include "physics/model/motion.hpp"
 #include "physics/model/filters.hpp"
 #include "physics/model/partial.hpp"
+#include "physics/model/spectrum.hpp"
 
 namespace vibrel {
 
@@ -29,6 +30,9 @@ struct SoundCache {
   std::vector<ResponsePoint> bode_points;
   std::vector<BodeMode> bode_modes;
   double sound_seconds = 0;
+  // The spectrum's transform plan, reused by every update that sends a new
+  // sound; the cache's lock makes it one call's at a time.
+  SpectrumPlan spectrum_plan;
 };
 
 using FeQueue = SolveQueue<Params, FeSolution>;
@@ -50,10 +54,10 @@ struct App {
   SoundCache sound_cache;
 
   std::mutex last_dir_mutex;
-  std::optional<std::filesystem::path> last_dir;
+  std::optional<std::filesystem::path> last_dir;  // folder of the last file-dialog choice
 
   std::mutex motion_mutex;
-  MotionCache motion_cache;  // folder of the last file-dialog choice
+  MotionCache motion_cache;
 };
 
 }  // namespace vibrel

@@ -27,13 +27,24 @@ void BM_SynthStrike(benchmark::State& state) {
 }
 BENCHMARK(BM_SynthStrike)->Unit(benchmark::kMillisecond);
 
+// With the plan kept between calls, as the back end keeps it.
 void BM_SoundSpectrum(benchmark::State& state) {
+  const auto partials = strike_partials_24();
+  const auto samples = synth_strike(partials, 2.5, {});
+  const double upper = spectrum_upper_freq(partials);
+  SpectrumPlan plan;
+  for (auto _ : state) benchmark::DoNotOptimize(sound_spectrum(samples, upper, plan));
+}
+BENCHMARK(BM_SoundSpectrum)->Unit(benchmark::kMillisecond);
+
+// With a plan made for every call.
+void BM_SoundSpectrumFreshPlan(benchmark::State& state) {
   const auto partials = strike_partials_24();
   const auto samples = synth_strike(partials, 2.5, {});
   const double upper = spectrum_upper_freq(partials);
   for (auto _ : state) benchmark::DoNotOptimize(sound_spectrum(samples, upper));
 }
-BENCHMARK(BM_SoundSpectrum)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_SoundSpectrumFreshPlan)->Unit(benchmark::kMillisecond);
 
 // 32 counting modes spread from 60 Hz to 19 kHz, loss factors near 1e-3.
 void BM_BodePoints(benchmark::State& state) {

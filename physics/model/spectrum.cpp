@@ -33,13 +33,24 @@ double spectrum_upper_freq(std::span<const Partial> partials) {
 }
 
 std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz) {
+  SpectrumPlan plan;
+  return sound_spectrum(samples, upper_hz, plan);
+}
+
+std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz, SpectrumPlan& plan) {
   const std::size_t count = samples.size();
   const std::size_t n = transform_size(count);
-  // One work allocation per call (besides the transform's plan): the windowed
-  // samples, zero-padded to n, then the n / 2 + 1 bins of their transform.
-  std::vector<float> buffer(n + 2 * (n / 2 + 1));
-  float* in = buffer.data();
-  auto* out = reinterpret_cast<std::complex<float>*>(buffer.data() + n);
+  if (!plan.fft || plan.fft->size() != n) {
+    // The buffer first: a plan that fails to be made leaves none behind, so a
+    // plan is never found beside a buffer of another length.
+    plan.fft.reset();
+    plan.work.assign(n + 2 * (n / 2 + 1), 0.0f);
+    plan.fft.emplace(n);
+  }
+  // The work buffer: the windowed samples, zero-padded to n, then the
+  // n / 2 + 1 bins of their transform.
+  float* in = plan.work.data();
+  auto* out = reinterpret_cast<std::complex<float>*>(plan.work.data() + n);
   // Hann weights 0.5 - 0.5 cos(2 pi j / N). The cosines advance by rotation
   // in kLanes interleaved chains (samples j, j+1, ... each stepped by kLanes
   // samples), restarted from direct evaluations every kWindowBlock samples:
@@ -66,9 +77,10 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
       }
     }
   }
+  std::fill(in + used, in + n, 0.0f);
   const double df = kSoundRate / static_cast<double>(n);
   const std::size_t bins = std::min(n / 2, saturating_count(upper_hz / df));
-  real_fft_forward(in, out, n);
+  plan.fft->forward(in, out);
 
   // Magnitudes as 32-bit values: the squares are summed in 64-bit, where they
   // cannot overflow, and the root rounded to a float. Then levels below the

@@ -84,6 +84,18 @@ TEST(SoundSpectrum, LongSoundUsesItsStart) {
   EXPECT_NE(sound_spectrum(samples, 1000), before);
 }
 
+// A plan kept across calls gives what a fresh one gives, whatever the
+// lengths before: a shorter sound after a longer one of the same transform
+// length finds its padding zero again, and the plan follows length changes.
+TEST(SoundSpectrum, KeptPlanChangesNothing) {
+  SpectrumPlan plan;
+  for (const std::size_t count : {120000u, 70000u, 500u, 1024u, 300000u, 0u, 120000u}) {
+    std::vector<float> samples(count);
+    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+    EXPECT_EQ(sound_spectrum(samples, 30000, plan), sound_spectrum(samples, 30000)) << count;
+  }
+}
+
 TEST(SoundSpectrum, SilenceIsAtTheFloor) {
   const auto lines = sound_spectrum(std::vector<float>(48000, 0.0f), 5000);
   ASSERT_FALSE(lines.empty());
