@@ -2,7 +2,7 @@
 
 #include <fmt/format.h>
 
-#include <cmath>
+#include "physics/model/json_number.hpp"
 
 namespace vibrel {
 
@@ -50,20 +50,17 @@ JsonWriter& JsonWriter::key(std::string_view name) {
   return *this;
 }
 
-template <class Float>
-JsonWriter& JsonWriter::finite_number(Float value) {
+JsonWriter& JsonWriter::number(double value) {
   separate();
-  if (!std::isfinite(value)) {
-    out_ += "null";
-  } else {
-    fmt::format_to(std::back_inserter(out_), "{}", value);
-  }
+  append_json_number(out_, value, NumberNotation::PlainMidRange);
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double value) { return finite_number(value); }
-
-JsonWriter& JsonWriter::number_f32(float value) { return finite_number(value); }
+JsonWriter& JsonWriter::number_f32(float value) {
+  separate();
+  append_json_number(out_, value, NumberNotation::PlainMidRange);
+  return *this;
+}
 
 JsonWriter& JsonWriter::integer(std::uint64_t value) {
   separate();

@@ -18,6 +18,8 @@ class JsonWriter {
   JsonWriter& end_array();
   JsonWriter& key(std::string_view name);
 
+  // The shortest text that reads back to the same value, plain from 1e-4 up
+  // to below 1e16; null when not finite.
   JsonWriter& number(double value);
   JsonWriter& number_f32(float value);
   JsonWriter& integer(std::uint64_t value);
@@ -36,9 +38,6 @@ class JsonWriter {
 
  private:
   void separate();
-  // Shortest text that reads back to the same value; null when not finite.
-  template <class Float>
-  JsonWriter& finite_number(Float value);
 
   std::string out_;
   std::vector<bool> first_;  // per open container: no element written yet

@@ -8,6 +8,7 @@
 #include <fmt/format.h>
 
 #include "physics/model/float32.hpp"
+#include "physics/model/json_number.hpp"
 #include "physics/model/params_fields.hpp"
 
 namespace vibrel {
@@ -32,7 +33,8 @@ void for_each_fields_member(PT& f, Visit&& visit) {
 // ---- Writing ----
 
 // Appends JSON text: compact, or pretty with two spaces per level. Numbers are
-// the shortest texts that read back to the same value (std::to_chars).
+// the shortest texts that read back to the same value, in the shorter of
+// plain and exponent notation.
 class TextWriter {
  public:
   TextWriter(std::string& out, JsonLayout layout, int level)
@@ -87,12 +89,10 @@ class TextWriter {
  private:
   template <class T>
   void floating(T v) {
-    if (!std::isfinite(v)) {
-      out_ += "null";
-    } else if (v == 0 && std::signbit(v)) {
+    if (v == 0 && std::signbit(v)) {
       out_ += "-0.0";  // "-0" would read back as the integer 0
     } else {
-      number(v);
+      append_json_number(out_, v, NumberNotation::Shorter);
     }
   }
   template <class T>
