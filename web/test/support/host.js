@@ -17,8 +17,8 @@ export const usingStub = useStub;
 /** Whether browser tests can run: a built back end, or the stand-in asked for. */
 export const hostAvailable = () => useStub || existsSync(BINARY);
 
-async function startRealHost() {
-  const child = spawn(BINARY, ['--serve'], { stdio: ['ignore', 'pipe', 'inherit'] });
+async function startRealHost({ cwd } = {}) {
+  const child = spawn(BINARY, ['--serve'], { cwd, stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: child.stdout });
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the browser host printed no address')), 10000);
@@ -40,9 +40,12 @@ async function startRealHost() {
   };
 }
 
-/** `stubOptions` shape the stand-in's replies; the real back end computes its own. */
-export const startHost = (stubOptions = {}) =>
-  useStub ? startStubHost({ distDir: `${root}dist`, ...stubOptions }) : startRealHost();
+/**
+ * `stubOptions` shape the stand-in's replies; the real back end computes its own.
+ * `cwd` is the real back end's current folder, where `save_wav` writes.
+ */
+export const startHost = (stubOptions = {}, { cwd } = {}) =>
+  useStub ? startStubHost({ distDir: `${root}dist`, ...stubOptions }) : startRealHost({ cwd });
 
 export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM_PATH, args: [...CHROMIUM_ARGS, '--autoplay-policy=no-user-gesture-required'] });
