@@ -14,22 +14,24 @@ inline void axpy(double v, const double* __restrict in, double* __restrict out, 
 
 }  // namespace
 
-void skyline_matvec(const Skyline& s, const Block& x, Block& y) {
+void skyline_matvec(const Skyline& s, const ConstBlockRef& x, BlockRef y) {
   assert(x.rows() == static_cast<Eigen::Index>(s.size()));
   assert(y.rows() == x.rows() && y.cols() == x.cols());
   const Eigen::Index q = x.cols();
-  y.setZero();
+  // Row i is written first (its diagonal term) before anything is added to it:
+  // its mirror terms come from later rows. So y needs no clearing.
   for (std::size_t i = 0; i < s.size(); ++i) {
     const double* r = s.row(i);
     const std::size_t f = s.first[i];
-    double* yi = y.data() + i * q;
-    const double* xi = x.data() + i * q;
+    double* yi = y.data() + static_cast<Eigen::Index>(i) * q;
+    const double* xi = x.data() + static_cast<Eigen::Index>(i) * q;
+    const double d = r[i - f];
+    for (Eigen::Index c = 0; c < q; ++c) yi[c] = d * xi[c];
     for (std::size_t c = f; c < i; ++c) {
       const double v = r[c - f];
-      axpy(v, x.data() + c * q, yi, q);  // lower triangle
-      axpy(v, xi, y.data() + c * q, q);  // its mirror image
+      axpy(v, x.data() + static_cast<Eigen::Index>(c) * q, yi, q);  // lower triangle
+      axpy(v, xi, y.data() + static_cast<Eigen::Index>(c) * q, q);  // its mirror image
     }
-    axpy(r[i - f], xi, yi, q);
   }
 }
 
@@ -58,7 +60,7 @@ std::optional<Skyline> skyline_factor(const Skyline& s) {
   return l;
 }
 
-void skyline_solve(const Skyline& factor, Block& x) {
+void skyline_solve(const Skyline& factor, BlockRef x) {
   assert(x.rows() == static_cast<Eigen::Index>(factor.size()));
   const Eigen::Index q = x.cols();
   const std::size_t n = factor.size();

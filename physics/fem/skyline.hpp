@@ -17,6 +17,9 @@
 namespace vibrel {
 
 using Block = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+// A block or a view of one (a block carved out of a larger scratch buffer).
+using BlockRef = Eigen::Ref<Block>;
+using ConstBlockRef = Eigen::Ref<const Block>;
 
 struct Skyline {
   // Per row i, the position of its first stored column; never above i.
@@ -33,13 +36,13 @@ struct Skyline {
 };
 
 // y = S x for every column of x; y must already have the shape of x.
-void skyline_matvec(const Skyline& s, const Block& x, Block& y);
+void skyline_matvec(const Skyline& s, const ConstBlockRef& x, BlockRef y);
 
 // The Cholesky factor L (L Lᵀ = S) in the same profile, or none when a pivot
 // is not positive (zero, negative or NaN): the matrix is not positive definite.
 std::optional<Skyline> skyline_factor(const Skyline& s);
 
 // Solves L Lᵀ x = y for every column, in place (x enters as y).
-void skyline_solve(const Skyline& factor, Block& x);
+void skyline_solve(const Skyline& factor, BlockRef x);
 
 }  // namespace vibrel

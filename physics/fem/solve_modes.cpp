@@ -48,8 +48,7 @@ std::optional<FeSolution> solve_modes(const FeModel& model, std::size_t nmodes) 
   auto factor = skyline_factor(skyline_profile(assembled.k, &assembled.m, sigma, free));
   if (!factor) return std::nullopt;
   const SkylinePencil pencil(skyline_profile(assembled.k, nullptr, 0.0, free),
-                             skyline_profile(assembled.m, nullptr, 0.0, free), std::move(*factor),
-                             sigma);
+                             skyline_profile(assembled.m, nullptr, 0.0, free), *factor, sigma);
   const auto pairs = subspace_eigenpairs(pencil, nmodes, rigid);
   if (!pairs) return std::nullopt;
 

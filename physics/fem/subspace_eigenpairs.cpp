@@ -8,6 +8,7 @@
 #include <bit>
 #include <cmath>
 #include <limits>
+#include <memory>
 #include <numeric>
 
 namespace vibrel {
@@ -30,46 +31,55 @@ std::int64_t total_order_key(double x) {
 
 // Scratch of one solve, sized once so the iteration does not allocate.
 struct Workspace {
-  Block x, y, z, kz, mz;  // n × q
+  // One buffer holds the three n × q blocks: y = M x for the current block x
+  // (x itself is formed only once converged), z = S⁻¹ y and mz = M z. One
+  // allocation rather than several also lets the allocator keep the memory
+  // from one solve to the next instead of handing it back and faulting it in
+  // again, which costs as much as the arithmetic at the default mesh.
+  std::unique_ptr<double[]> buffer;
+  Eigen::Map<Block> y, z, mz;
   Eigen::MatrixXd kr, mr, ar, yr, sorted;
   Eigen::VectorXd scale, mu;
   Eigen::LLT<Eigen::MatrixXd> llt;
-  Eigen::HouseholderQR<Eigen::MatrixXd> qr;
-  Eigen::MatrixXd basis;  // n × q, the orthonormal basis of a nearly dependent block
   Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen;
   std::vector<std::size_t> order;
 
   Workspace(Eigen::Index n, Eigen::Index q)
-      : x(n, q), y(n, q), z(n, q), kz(n, q), mz(n, q), kr(q, q), mr(q, q), ar(q, q), yr(q, q),
-        sorted(q, q), scale(q), mu(q), llt(q), qr(n, q), basis(n, q), eigen(q), order(static_cast<std::size_t>(q)) {}
+      : buffer(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(3 * n * q))),
+        y(buffer.get(), n, q), z(buffer.get() + n * q, n, q), mz(buffer.get() + 2 * n * q, n, q),
+        kr(q, q), mr(q, q), ar(q, q), yr(q, q), sorted(q, q), scale(q), mu(q), llt(q), eigen(q),
+        order(static_cast<std::size_t>(q)) {}
 };
 
-// out = zᵀ·a for blocks whose rows are the unknowns, made exactly symmetric
-// ((zᵀa + aᵀz) / 2; a = K z or M z). Summed over slices of 64 rows: each
-// slice is a small square product that stays in cache, where one product over
-// all the rows at once runs many times slower.
-void reduced_matrix(const Block& z, const Block& a, Eigen::MatrixXd& out) {
-  constexpr Eigen::Index slice = 64;
-  out.setZero();
-  for (Eigen::Index i = 0; i < z.rows(); i += slice) {
-    const Eigen::Index rows = std::min(slice, z.rows() - i);
-    out.noalias() += z.middleRows(i, rows).transpose() * a.middleRows(i, rows);
+// Rows per slice of the products over the unknowns: a product of two slices
+// stays in cache, where one product over all the rows at once runs several
+// times slower.
+constexpr Eigen::Index kSlice = 64;
+
+// The lower triangle of zᵀ·a (a = M z or S z, so the product is symmetric and
+// its upper triangle is not computed); the upper triangle is left as it was.
+void lower_product(const ConstBlockRef& z, const ConstBlockRef& a, Eigen::MatrixXd& out) {
+  out.triangularView<Eigen::Lower>().setZero();
+  for (Eigen::Index i = 0; i < z.rows(); i += kSlice) {
+    const Eigen::Index rows = std::min(kSlice, z.rows() - i);
+    out.triangularView<Eigen::Lower>() += z.middleRows(i, rows).transpose() * a.middleRows(i, rows);
   }
-  for (Eigen::Index c = 0; c < out.cols(); ++c)
-    for (Eigen::Index r = c + 1; r < out.rows(); ++r) out(r, c) = out(c, r) = (out(r, c) + out(c, r)) * 0.5;
 }
 
-// Reduced matrices of the block z: kr = zᵀ K z and mr = zᵀ M z.
-void reduced_matrices(const ShiftedPencil& pencil, Workspace& w) {
-  pencil.apply_stiffness(w.z, w.kz);
-  pencil.apply_mass(w.z, w.mz);
-  reduced_matrix(w.z, w.kz, w.kr);
-  reduced_matrix(w.z, w.mz, w.mr);
+// out = a·b over slices of rows (out must not alias a).
+void right_product(const ConstBlockRef& a, const Eigen::Ref<const Eigen::MatrixXd>& b, BlockRef out) {
+  for (Eigen::Index i = 0; i < a.rows(); i += kSlice) {
+    const Eigen::Index rows = std::min(kSlice, a.rows() - i);
+    out.middleRows(i, rows).noalias() = a.middleRows(i, rows) * b;
+  }
 }
 
-// out = D a D with D = diag(scale).
+// out = D a D with D = diag(scale), from the lower triangle of a; the result
+// is full.
 void scale_both_sides(const Eigen::MatrixXd& a, const Eigen::VectorXd& scale, Eigen::MatrixXd& out) {
-  out = a.array() * (scale * scale.transpose()).array();
+  const Eigen::Index q = a.rows();
+  for (Eigen::Index c = 0; c < q; ++c)
+    for (Eigen::Index r = c; r < q; ++r) out(r, c) = out(c, r) = a(r, c) * scale(r) * scale(c);
 }
 
 // Equilibrates mr to a unit diagonal (scale = its inverse square roots) and
@@ -90,38 +100,45 @@ bool factor_reduced_mass(Workspace& w, double min_pivot) {
   return true;
 }
 
-// Reduces the pencil onto the block z. The Cholesky factor of the reduced
-// mass is what makes the block mass-orthonormal; when the block is nearly
-// dependent (the first solves of a random block collapse onto the lowest
-// modes, and a block that is a large share of the free space spans
-// eigenvalues many decades apart) that factor loses every digit or fails, so
-// the block is first replaced by an orthonormal basis of its span (Householder
-// QR). The span, and hence the Ritz values, stay the same.
+// Reduces the pencil onto the block z = S⁻¹ y. Since S z = y, zᵀ K z =
+// zᵀ y − σ zᵀ M z: the stiffness needs no product of its own. The Cholesky
+// factor of the reduced mass is what makes the block mass-orthonormal; when
+// the block is nearly dependent (the first solves of a random block collapse
+// onto the lowest modes, and a block that is a large share of the free space
+// spans eigenvalues many decades apart) that factor loses every digit or
+// fails, so the block is first replaced by an orthonormal basis of its span
+// (Householder QR), and reduced afresh. The span, and hence the Ritz values,
+// stay the same.
 bool reduce(const ShiftedPencil& pencil, Workspace& w) {
-  reduced_matrices(pencil, w);
+  pencil.apply_mass(w.z, w.mz);
+  lower_product(w.z, w.mz, w.mr);
+  lower_product(w.z, w.y, w.kr);
+  w.kr.triangularView<Eigen::Lower>() -= pencil.shift() * w.mr;
   if (factor_reduced_mass(w, kPivotFloor)) return true;
-  w.qr.compute(w.z);
-  w.basis.setIdentity();
-  w.qr.householderQ().applyThisOnTheLeft(w.basis);
-  w.z = w.basis;
-  reduced_matrices(pencil, w);
+  // In place: z keeps the reflectors, y receives the basis. The QR's few
+  // small vectors are the only allocation of the iteration, and only here.
+  const Eigen::HouseholderQR<Eigen::Ref<Block>> qr(w.z);
+  w.y.setIdentity();
+  qr.householderQ().applyThisOnTheLeft(w.y);
+  w.z = w.y;
+  pencil.apply_mass(w.z, w.mz);
+  pencil.apply_stiffness(w.z, w.y);
+  lower_product(w.z, w.mz, w.mr);
+  lower_product(w.z, w.y, w.kr);
   return factor_reduced_mass(w, 0.0);
 }
 
 }  // namespace
 
-Block random_start_vectors(std::size_t q, std::size_t n, std::uint64_t& state) {
-  Block v(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(q));
-  for (std::size_t j = 0; j < q; ++j) {
-    for (std::size_t i = 0; i < n; ++i) {
+void random_start_vectors(BlockRef v, std::uint64_t& state) {
+  for (Eigen::Index j = 0; j < v.cols(); ++j) {
+    for (Eigen::Index i = 0; i < v.rows(); ++i) {
       state ^= state << 13;
       state ^= state >> 7;
       state ^= state << 17;
-      v(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(j)) =
-          static_cast<double>(state >> 11) * 0x1p-53 - 0.5;
+      v(i, j) = static_cast<double>(state >> 11) * 0x1p-53 - 0.5;
     }
   }
-  return v;
 }
 
 std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
@@ -136,11 +153,11 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
 
   Workspace w(ni, qi);
   std::uint64_t state = kSubspaceSeed;
-  w.x = random_start_vectors(q, n, state);
+  random_start_vectors(w.z, state);
+  pencil.apply_mass(w.z, w.y);
   std::vector<double> previous(p, std::numeric_limits<double>::infinity());
 
   for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
-    pencil.apply_mass(w.x, w.y);
     w.z = w.y;
     pencil.solve_shifted(w.z);
     if (!reduce(pencil, w)) return std::nullopt;
@@ -169,7 +186,6 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
       w.sorted.col(j) = w.yr.col(src);
       w.mu(j) = mu(src);
     }
-    w.x.noalias() = w.z * w.sorted;
 
     bool converged = true;
     for (std::size_t m = rigid; m < p; ++m) {
@@ -179,11 +195,15 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
     }
     for (std::size_t m = 0; m < p; ++m) previous[m] = w.mu(static_cast<Eigen::Index>(m));
     if (converged) {
+      // The Ritz vectors x = z·Y, needed only now and only for the p pairs.
       Eigenpairs result;
       result.values = previous;
-      result.vectors = w.x.leftCols(static_cast<Eigen::Index>(p));
+      result.vectors.resize(ni, static_cast<Eigen::Index>(p));
+      right_product(w.z, w.sorted.leftCols(static_cast<Eigen::Index>(p)), result.vectors);
       return result;
     }
+    // M x of the new block x = z·Y, without forming x: (M z)·Y.
+    right_product(w.mz, w.sorted, w.y);
   }
   return std::nullopt;
 }

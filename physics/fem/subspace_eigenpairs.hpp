@@ -23,9 +23,10 @@ class ShiftedPencil {
   // The largest K_ii / M_ii (NaN ratios skipped, 0 when there is none): the
   // scale of the convergence floor.
   virtual double largest_diagonal_ratio() const = 0;
-  virtual void apply_stiffness(const Block& x, Block& y) const = 0;  // y = K x
-  virtual void apply_mass(const Block& x, Block& y) const = 0;       // y = M x
-  virtual void solve_shifted(Block& x) const = 0;                    // x ← S⁻¹ x
+  // y = K x and y = M x (y has the shape of x and is overwritten).
+  virtual void apply_stiffness(const ConstBlockRef& x, BlockRef y) const = 0;
+  virtual void apply_mass(const ConstBlockRef& x, BlockRef y) const = 0;
+  virtual void solve_shifted(BlockRef x) const = 0;  // x ← S⁻¹ x
 };
 
 struct Eigenpairs {
@@ -36,9 +37,10 @@ struct Eigenpairs {
 // Seed of the start block.
 inline constexpr std::uint64_t kSubspaceSeed = 0x2545F4914F6CDD1D;
 
-// q vectors of n values in [-0.5, 0.5) from a xorshift64 generator; vector 0
-// is drawn first, entry by entry. `state` advances with every value.
-Block random_start_vectors(std::size_t q, std::size_t n, std::uint64_t& state);
+// Fills the columns of v (q vectors of n values) with values in [-0.5, 0.5)
+// from a xorshift64 generator; vector 0 is drawn first, entry by entry.
+// `state` advances with every value.
+void random_start_vectors(BlockRef v, std::uint64_t& state);
 
 // The p = min(nmodes + rigid, n) lowest pairs, or none when the reduced mass is
 // not positive definite or 300 iterations pass without convergence. The block

@@ -21,9 +21,11 @@ class DensePencil final : public ShiftedPencil {
   double largest_diagonal_ratio() const override {
     return (k_.diagonal().array() / m_.diagonal().array()).maxCoeff();
   }
-  void apply_stiffness(const Block& x, Block& y) const override { y.noalias() = k_ * x; }
-  void apply_mass(const Block& x, Block& y) const override { y.noalias() = m_ * x; }
-  void solve_shifted(Block& x) const override { x = llt_.solve(Eigen::MatrixXd(x)); }
+  void apply_stiffness(const ConstBlockRef& x, BlockRef y) const override {
+    y.noalias() = k_ * x;
+  }
+  void apply_mass(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = m_ * x; }
+  void solve_shifted(BlockRef x) const override { x = llt_.solve(Eigen::MatrixXd(x)); }
 
  private:
   Eigen::MatrixXd k_, m_;
@@ -89,7 +91,8 @@ void expect_matches_dense(const Pencil& pm, std::size_t nmodes, std::size_t rigi
 
 TEST(SubspaceEigenpairs, StartVectorsFromTheSeed) {
   std::uint64_t state = kSubspaceSeed;
-  const Block v = random_start_vectors(2, 2, state);
+  Block v(2, 2);
+  random_start_vectors(v, state);
   EXPECT_EQ(v(0, 0), -0.0022559138209001794);
   EXPECT_EQ(v(1, 0), 0.3923507647386716);
   EXPECT_EQ(v(0, 1), -0.29261337189316583);

@@ -1,0 +1,138 @@
+#include "physics/fem/sparse_rows.hpp"
+
+#include <cassert>
+
+namespace vibrel {
+namespace {
+
+// Collects the entries of rows given as (row, column, value) visits, in the
+// order of the visits within each row.
+class RowBuilder {
+ public:
+  explicit RowBuilder(std::size_t rows) : count_(rows, 0) {}
+  void count(std::size_t row, double v) {
+    if (v != 0.0) ++count_[row];  // NaN is kept: it must spoil the result
+  }
+  void allocate(SparseRows& out) {
+    out.start.assign(count_.size() + 1, 0);
+    for (std::size_t i = 0; i < count_.size(); ++i) out.start[i + 1] = out.start[i] + count_[i];
+    out.column.resize(out.start.back());
+    out.value.resize(out.start.back());
+    next_.assign(out.start.begin(), out.start.end() - 1);
+  }
+  void put(SparseRows& out, std::size_t row, std::size_t col, double v) {
+    if (v == 0.0) return;
+    out.column[next_[row]] = col;
+    out.value[next_[row]++] = v;
+  }
+
+ private:
+  std::vector<std::size_t> count_, next_;
+};
+
+// Visits the stored entries (i, c, v) of a skyline row by row, c ascending.
+template <class Visit>
+void for_each_entry(const Skyline& s, Visit visit) {
+  for (std::size_t i = 0; i < s.size(); ++i)
+    for (std::size_t c = s.first[i]; c <= i; ++c) visit(i, c, s.row(i)[c - s.first[i]]);
+}
+
+// Sum over the entries of row i of v·x[column] for the block columns
+// c0 .. c0 + W − 1, kept in registers; `finish` receives them.
+template <int W, class Finish>
+inline void row_band(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
+                     Eigen::Index c0, Finish& finish) {
+  double acc[W] = {};
+  const std::size_t end = a.start[i + 1];
+  for (std::size_t k = a.start[i]; k < end; ++k) {
+    const double v = a.value[k];
+    const double* xc = x + static_cast<Eigen::Index>(a.column[k]) * q + c0;
+    for (int j = 0; j < W; ++j) acc[j] += v * xc[j];
+  }
+  finish(c0, acc, W);
+}
+
+template <class Finish>
+inline void row_sums(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
+                     Finish& finish) {
+  Eigen::Index c0 = 0;
+  for (; c0 + 16 <= q; c0 += 16) row_band<16>(a, i, x, q, c0, finish);
+  for (; c0 + 4 <= q; c0 += 4) row_band<4>(a, i, x, q, c0, finish);
+  for (; c0 < q; ++c0) row_band<1>(a, i, x, q, c0, finish);
+}
+
+}  // namespace
+
+SparseRows symmetric_rows(const Skyline& s) {
+  RowBuilder rows(s.size());
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    rows.count(i, v);
+    if (c != i) rows.count(c, v);
+  });
+  SparseRows out;
+  rows.allocate(out);
+  // Row r gets its lower entries when row r is visited and its upper ones
+  // (r, i > r) when the later rows i are: columns come out ascending.
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    rows.put(out, i, c, v);
+    if (c != i) rows.put(out, c, i, v);
+  });
+  return out;
+}
+
+SparseRows strict_lower_rows(const Skyline& s) {
+  RowBuilder rows(s.size());
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    if (c != i) rows.count(i, v);
+  });
+  SparseRows out;
+  rows.allocate(out);
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    if (c != i) rows.put(out, i, c, v);
+  });
+  return out;
+}
+
+SparseRows strict_upper_rows(const Skyline& s) {
+  RowBuilder rows(s.size());
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    if (c != i) rows.count(c, v);
+  });
+  SparseRows out;
+  rows.allocate(out);
+  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
+    if (c != i) rows.put(out, c, i, v);
+  });
+  return out;
+}
+
+void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
+  assert(x.rows() == static_cast<Eigen::Index>(a.size()));
+  assert(y.rows() == x.rows() && y.cols() == x.cols());
+  const Eigen::Index q = x.cols();
+  for (std::size_t i = 0; i < a.size(); ++i) {
+    double* yi = y.data() + static_cast<Eigen::Index>(i) * q;
+    auto store = [yi](Eigen::Index c0, const double* acc, int w) {
+      for (int j = 0; j < w; ++j) yi[c0 + j] = acc[j];
+    };
+    row_sums(a, i, x.data(), q, store);
+  }
+}
+
+void triangular_solve(const SparseRows& strict, const std::vector<double>& inverse_diagonal,
+                      bool lower, BlockRef x) {
+  assert(x.rows() == static_cast<Eigen::Index>(strict.size()));
+  const Eigen::Index q = x.cols();
+  const std::size_t n = strict.size();
+  for (std::size_t step = 0; step < n; ++step) {
+    const std::size_t i = lower ? step : n - 1 - step;
+    double* xi = x.data() + static_cast<Eigen::Index>(i) * q;
+    const double inv = inverse_diagonal[i];
+    auto solve = [xi, inv](Eigen::Index c0, const double* acc, int w) {
+      for (int j = 0; j < w; ++j) xi[c0 + j] = (xi[c0 + j] - acc[j]) * inv;
+    };
+    row_sums(strict, i, x.data(), q, solve);
+  }
+}
+
+}  // namespace vibrel
