@@ -83,49 +83,72 @@ void scale_both_sides(const Eigen::MatrixXd& a, const Eigen::VectorXd& scale, Ei
 }
 
 // Equilibrates mr to a unit diagonal (scale = its inverse square roots) and
-// factorises it. True when every pivot is at least `min_pivot`.
-bool factor_reduced_mass(Workspace& w, double min_pivot) {
+// factorises it. Returns the smallest pivot of the equilibrated factor, or -1
+// when mr is not positive definite.
+double factor_reduced_mass(Workspace& w) {
   const Eigen::Index q = w.mr.rows();
   for (Eigen::Index a = 0; a < q; ++a) {
     const double d = w.mr(a, a);
-    if (!(d > 0.0) || !std::isfinite(d)) return false;
+    if (!(d > 0.0) || !std::isfinite(d)) return -1.0;
     w.scale(a) = 1.0 / std::sqrt(d);
   }
   scale_both_sides(w.mr, w.scale, w.ar);
   w.llt.compute(w.ar);
-  if (w.llt.info() != Eigen::Success) return false;
+  if (w.llt.info() != Eigen::Success) return -1.0;
   const auto& l = w.llt.matrixLLT();
-  for (Eigen::Index a = 0; a < q; ++a)
-    if (!(l(a, a) * l(a, a) >= min_pivot)) return false;
-  return true;
+  double smallest = std::numeric_limits<double>::infinity();
+  for (Eigen::Index a = 0; a < q; ++a) {
+    const double pivot = l(a, a) * l(a, a);
+    if (!(pivot >= smallest)) smallest = pivot;  // a NaN pivot wins and fails every test
+  }
+  return smallest;
+}
+
+// Reduces the pencil onto the block z with the stiffness applied to it: the
+// reduction of a block that has just been replaced by a better-conditioned
+// basis of the same span. Returns the smallest pivot (factor_reduced_mass).
+double reduce_anew(const ShiftedPencil& pencil, Workspace& w) {
+  pencil.apply_mass(w.z, w.mz);
+  lower_product(w.z, w.mz, w.mr);
+  pencil.apply_stiffness(w.z, w.y);
+  lower_product(w.z, w.y, w.kr);
+  return factor_reduced_mass(w);
 }
 
 // Reduces the pencil onto the block z = S⁻¹ y. Since S z = y, zᵀ K z =
-// zᵀ y − σ zᵀ M z: the stiffness needs no product of its own. The Cholesky
-// factor of the reduced mass is what makes the block mass-orthonormal; when
-// the block is nearly dependent (the first solves of a random block collapse
-// onto the lowest modes, and a block that is a large share of the free space
-// spans eigenvalues many decades apart) that factor loses every digit or
-// fails, so the block is first replaced by an orthonormal basis of its span
-// (Householder QR), and reduced afresh. The span, and hence the Ritz values,
-// stay the same.
+// zᵀ y − σ zᵀ M z: the stiffness needs no product of its own.
+//
+// The Cholesky factor of the reduced mass is what makes the block
+// mass-orthonormal; when the block is nearly dependent (the first solves of a
+// random block collapse onto the lowest modes, and a block that is a large
+// share of the free space spans eigenvalues many decades apart) that factor
+// loses digits or fails, so the block is first replaced by an orthonormal
+// basis of its span and reduced afresh. The span, and hence the Ritz values,
+// stay the same. While the factor exists, z·D·L⁻ᵀ is such a basis (Cholesky
+// QR in the mass inner product), mass-orthonormal up to the rounding that the
+// small pivots amplify; only when that is not enough, or there is no factor,
+// a Householder QR gives one.
 bool reduce(const ShiftedPencil& pencil, Workspace& w) {
   pencil.apply_mass(w.z, w.mz);
   lower_product(w.z, w.mz, w.mr);
-  lower_product(w.z, w.y, w.kr);
-  w.kr.triangularView<Eigen::Lower>() -= pencil.shift() * w.mr;
-  if (factor_reduced_mass(w, kPivotFloor)) return true;
+  const double pivot = factor_reduced_mass(w);
+  if (pivot >= kPivotFloor) {
+    lower_product(w.z, w.y, w.kr);
+    w.kr.triangularView<Eigen::Lower>() -= pencil.shift() * w.mr;
+    return true;
+  }
+  if (pivot > 0.0) {
+    w.z.array().rowwise() *= w.scale.transpose().array();
+    w.llt.matrixU().solveInPlace<Eigen::OnTheRight>(w.z);
+    if (reduce_anew(pencil, w) >= kPivotFloor) return true;
+  }
   // In place: z keeps the reflectors, y receives the basis. The QR's few
   // small vectors are the only allocation of the iteration, and only here.
   const Eigen::HouseholderQR<Eigen::Ref<Block>> qr(w.z);
   w.y.setIdentity();
   qr.householderQ().applyThisOnTheLeft(w.y);
   w.z = w.y;
-  pencil.apply_mass(w.z, w.mz);
-  pencil.apply_stiffness(w.z, w.y);
-  lower_product(w.z, w.mz, w.mr);
-  lower_product(w.z, w.y, w.kr);
-  return factor_reduced_mass(w, 0.0);
+  return reduce_anew(pencil, w) >= 0.0;
 }
 
 }  // namespace
