@@ -162,12 +162,14 @@ std::size_t bspline_span(const StepBSpline& s, double t) {
 // one. P is the degree when fixed at compile time, so that the loops of the
 // common degrees unroll; 0 reads it from the curve. The work array is held
 // component by component: copying points into it whole and reading single
-// coordinates back defeats the processor's store forwarding.
+// coordinates back defeats the processor's store forwarding. Unrolled for a
+// fixed degree, the work array lives in registers.
 template <std::size_t C, std::size_t P>
 Point3 de_boor(const StepBSpline& s, std::size_t k, double t) {
   const std::size_t p = P ? P : s.degree;
   const double* u = s.knots.data();
   double d[C][(P ? P : kStepMaxDegree) + 1];
+#pragma GCC unroll 8
   for (std::size_t j = 0; j <= p; ++j) {
     const std::size_t i = k - p + j;
     const Point3& c = s.control_points[i];
@@ -183,7 +185,9 @@ Point3 de_boor(const StepBSpline& s, std::size_t k, double t) {
       d[2][j] = c[2];
     }
   }
+#pragma GCC unroll 8
   for (std::size_t r = 1; r <= p; ++r) {
+#pragma GCC unroll 8
     for (std::size_t j = p; j >= r; --j) {
       const std::size_t i = k - p + j;
       const double denominator = u[i + p + 1 - r] - u[i];

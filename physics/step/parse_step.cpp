@@ -136,7 +136,7 @@ StepResult<StepData> parse_step(std::string_view text) {
   StepCursor c{text, start, 0, 0, {}, {}};
   // Generous guesses from the size of the file, so that the stores of a
   // large file grow once or twice rather than twenty times.
-  c.stores.values.reserve(text.size() / 12);
+  c.stores.values.reserve(text.size() / 8);
   c.stores.chars.reserve(text.size() / 8);
   while (true) {
     skip_blanks_and_comments(c);

@@ -23,17 +23,17 @@ StepData::StepData(StepStores stores)
 
   // A number met again replaces the earlier instance wholly, in its place.
   instances_.reserve(stores.instances.size());
-  slots_.assign(slot_count(stores.instances.size()), 0);
+  slots_.assign(slot_count(stores.instances.size()), Slot{});
   const std::size_t mask = slots_.size() - 1;
   for (const StepStores::Instance& raw : stores.instances) {
     const StepEntity parts(parts_.data() + raw.first_part, raw.part_count);
     std::size_t s = InstanceNumberHash{}(raw.number) & mask;
-    while (slots_[s] != 0 && instances_[slots_[s] - 1].number != raw.number) s = (s + 1) & mask;
-    if (slots_[s] != 0) {
-      instances_[slots_[s] - 1].parts = parts;
+    while (slots_[s].instance != 0 && slots_[s].number != raw.number) s = (s + 1) & mask;
+    if (slots_[s].instance != 0) {
+      instances_[slots_[s].instance - 1].parts = parts;
     } else {
       instances_.push_back(StepInstance{raw.number, parts});
-      slots_[s] = instances_.size();
+      slots_[s] = Slot{raw.number, instances_.size()};
     }
   }
 }
@@ -41,9 +41,8 @@ StepData::StepData(StepStores stores)
 const StepEntity* StepData::find(std::uint64_t n) const {
   if (slots_.empty()) return nullptr;  // moved from
   const std::size_t mask = slots_.size() - 1;
-  for (std::size_t s = InstanceNumberHash{}(n) & mask; slots_[s] != 0; s = (s + 1) & mask) {
-    const StepInstance& instance = instances_[slots_[s] - 1];
-    if (instance.number == n) return &instance.parts;
+  for (std::size_t s = InstanceNumberHash{}(n) & mask; slots_[s].instance != 0; s = (s + 1) & mask) {
+    if (slots_[s].number == n) return &instances_[slots_[s].instance - 1].parts;
   }
   return nullptr;
 }

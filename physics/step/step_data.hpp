@@ -145,7 +145,13 @@ class StepData {
   std::vector<StepValue> values_;
   std::vector<StepPart> parts_;
   std::vector<StepInstance> instances_;
-  std::vector<std::size_t> slots_;  // open addressing: instance index + 1, or 0 when free
+  // Open addressing; the number is kept beside its index so that a probe
+  // reads one slot, not the instance too.
+  struct Slot {
+    std::uint64_t number = 0;
+    std::size_t instance = 0;  // index + 1, or 0 when free
+  };
+  std::vector<Slot> slots_;
 };
 
 }  // namespace vibrel

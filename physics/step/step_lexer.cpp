@@ -137,9 +137,10 @@ bool is_step_name_byte(char ch) { return is_digit(ch) || is_letter(ch) || ch == 
 
 void skip_blanks_and_comments(StepCursor& c) {
   while (c.pos < c.text.size()) {
-    if (is_blank(c.text[c.pos])) {
+    const char ch = c.text[c.pos];
+    if (is_blank(ch)) {
       ++c.pos;
-    } else if (c.text.compare(c.pos, 2, "/*") == 0) {
+    } else if (ch == '/' && c.pos + 1 < c.text.size() && c.text[c.pos + 1] == '*') {
       const std::size_t close = c.text.find("*/", c.pos + 2);
       c.pos = close == std::string_view::npos ? c.text.size() : close + 2;
     } else {
