@@ -94,12 +94,13 @@ std::optional<StepError> read_instance(StepCursor& c) {
       if (c.stores.chars.size() == name_start) {
         return StepError{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
       }
-      auto part = read_params(c, name);
+      auto part = read_list(c, &name);
       if (!part) return part.take_error();
       parts.push_back(*part);
     }
   } else {
-    auto part = read_params(c, read_keyword(c));
+    const StepValue name = read_keyword(c);
+    auto part = read_list(c, &name);
     if (!part) return part.take_error();
     parts.push_back(*part);
   }

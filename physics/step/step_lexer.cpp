@@ -94,43 +94,6 @@ StepResult<StepValue> read_text(StepCursor& c) {
   }
 }
 
-// A parenthesised list, its elements stored side by side after `head` when
-// there is one: a List, or with a name head the Typed value of that name.
-StepResult<StepValue> read_block(StepCursor& c, const StepValue* head) {
-  if (auto error = expect_char(c, '(')) return *std::move(error);
-  if (c.depth >= kStepMaxNesting) {
-    return StepError{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
-                     " listes à l'octet " + std::to_string(c.offset() - 1)};
-  }
-  if (c.pending.empty()) c.pending.resize(kStepMaxNesting);
-  std::vector<StepValue>& values = c.pending[c.depth];
-  values.clear();
-  ++c.depth;
-  skip_blanks_and_comments(c);
-  bool closed = !c.at_end() && c.text[c.pos] == ')';
-  if (closed) ++c.pos;
-  while (!closed) {
-    auto value = next_step_value(c);
-    if (!value) return value.take_error();
-    values.push_back(*value);
-    skip_blanks_and_comments(c);
-    if (!c.at_end() && c.text[c.pos] == ',') {
-      ++c.pos;
-      continue;
-    }
-    if (c.at_end() || c.text[c.pos] != ')') return at_byte("liste mal fermée", c.offset());
-    ++c.pos;
-    closed = true;
-  }
-  --c.depth;
-  std::vector<StepValue>& store = c.stores.values;
-  if (head) store.push_back(*head);
-  const std::size_t first = store.size();
-  store.insert(store.end(), values.begin(), values.end());
-  values.clear();
-  return StepValue::of_position(head ? StepValue::Kind::Typed : StepValue::Kind::List, first, store.size() - first);
-}
-
 }  // namespace
 
 bool is_step_name_byte(char ch) { return is_digit(ch) || is_letter(ch) || ch == '_' || ch == '!'; }
@@ -170,7 +133,40 @@ std::optional<StepError> expect_char(StepCursor& c, char ch) {
   return std::nullopt;
 }
 
-StepResult<StepValue> read_params(StepCursor& c, StepValue name) { return read_block(c, &name); }
+StepResult<StepValue> read_list(StepCursor& c, const StepValue* name) {
+  if (auto error = expect_char(c, '(')) return *std::move(error);
+  if (c.depth >= kStepMaxNesting) {
+    return StepError{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
+                     " listes à l'octet " + std::to_string(c.offset() - 1)};
+  }
+  if (c.pending.empty()) c.pending.resize(kStepMaxNesting);
+  std::vector<StepValue>& values = c.pending[c.depth];
+  values.clear();
+  ++c.depth;
+  skip_blanks_and_comments(c);
+  bool closed = !c.at_end() && c.text[c.pos] == ')';
+  if (closed) ++c.pos;
+  while (!closed) {
+    auto value = next_step_value(c);
+    if (!value) return value.take_error();
+    values.push_back(*value);
+    skip_blanks_and_comments(c);
+    if (!c.at_end() && c.text[c.pos] == ',') {
+      ++c.pos;
+      continue;
+    }
+    if (c.at_end() || c.text[c.pos] != ')') return at_byte("liste mal fermée", c.offset());
+    ++c.pos;
+    closed = true;
+  }
+  --c.depth;
+  std::vector<StepValue>& store = c.stores.values;
+  if (name) store.push_back(*name);
+  const std::size_t first = store.size();
+  store.insert(store.end(), values.begin(), values.end());
+  values.clear();
+  return StepValue::of_position(name ? StepValue::Kind::Typed : StepValue::Kind::List, first, store.size() - first);
+}
 
 StepResult<StepValue> next_step_value(StepCursor& c) {
   skip_blanks_and_comments(c);
@@ -188,8 +184,11 @@ StepResult<StepValue> next_step_value(StepCursor& c) {
     if (auto error = expect_char(c, '.')) return *std::move(error);
     return v;
   }
-  if (first == '(') return read_block(c, nullptr);
-  if (is_letter(first)) return read_params(c, read_keyword(c));
+  if (first == '(') return read_list(c);
+  if (is_letter(first)) {
+    const StepValue name = read_keyword(c);
+    return read_list(c, &name);
+  }
   const std::size_t start = c.pos;
   while (!c.at_end()) {
     const char ch = c.text[c.pos];

@@ -39,9 +39,10 @@ void skip_blanks_and_comments(StepCursor& c);
 // stored and come back in positions (see StepValue::of_position).
 StepResult<StepValue> next_step_value(StepCursor& c);
 
-// A parenthesised, comma-separated list of values, stored after `name`
-// (an Enum from read_keyword): the parameters of a typed value.
-StepResult<StepValue> read_params(StepCursor& c, StepValue name);
+// A parenthesised, comma-separated list of values: a List; or, given the
+// name of a typed value (an Enum from read_keyword), that Typed value, its
+// name stored just before its parameters.
+StepResult<StepValue> read_list(StepCursor& c, const StepValue* name = nullptr);
 
 // Requires the character `ch` after blanks and comments and steps over it.
 std::optional<StepError> expect_char(StepCursor& c, char ch);
