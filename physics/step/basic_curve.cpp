@@ -22,21 +22,22 @@ const StepValue* param(Params list, std::size_t i) { return i < list.size() ? &l
 
 bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
 
-const StepList* list_at(Params list, std::size_t i) {
+// The elements of list parameter i; none when it is absent or not a list.
+StepList list_at(Params list, std::size_t i) {
   const StepValue* v = param(list, i);
-  return v && v->is(StepValue::Kind::List) ? &v->items : nullptr;
+  return v && v->is(StepValue::Kind::List) ? v->items() : StepList();
 }
 
 StepResult<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const StepList& p) {
   if (!is_ref(param(p, 1))) return instance_error(n, "point absent");
-  auto start = read_point(ctx, p[1].ref);
+  auto start = read_point(ctx, p[1].ref());
   if (!start) return start.take_error();
   if (!is_ref(param(p, 2))) return instance_error(n, "vecteur absent");
-  const std::uint64_t v = p[2].ref;
+  const std::uint64_t v = p[2].ref();
   const StepList* vector = find_part(ctx.data, v, "VECTOR");
   if (!vector) return instance_error(v, "VECTOR attendu");
   if (!is_ref(param(*vector, 1))) return instance_error(v, "direction absente");
-  auto direction = read_direction(ctx, (*vector)[1].ref);
+  auto direction = read_direction(ctx, (*vector)[1].ref());
   if (!direction) return direction.take_error();
   const StepValue* magnitude_value = param(*vector, 2);
   const double magnitude = magnitude_value ? numeric_value(*magnitude_value).value_or(1.0) : 1.0;
@@ -45,7 +46,7 @@ StepResult<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const 
 
 StepResult<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, const StepList& p) {
   if (!is_ref(param(p, 1))) return instance_error(n, "repère absent");
-  auto placement = read_placement(ctx, p[1].ref);
+  auto placement = read_placement(ctx, p[1].ref());
   if (!placement) return placement.take_error();
   const StepValue* radius_value = param(p, 2);
   const auto radius = radius_value ? numeric_value(*radius_value) : std::nullopt;
@@ -57,12 +58,9 @@ StepResult<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, cons
 }
 
 StepResult<BasicCurve> read_polyline(const StepContext& ctx, std::uint64_t n, const StepList& p) {
-  std::vector<Point3> vertices;
-  if (const StepList* refs = list_at(p, 1)) {
-    auto points = read_points(ctx, *refs);
-    if (!points) return points.take_error();
-    vertices = std::move(*points);
-  }
+  auto points = read_points(ctx, list_at(p, 1));
+  if (!points) return points.take_error();
+  std::vector<Point3> vertices = std::move(*points);
   if (vertices.size() < 2) return instance_error(n, "polyligne de moins de deux points");
   return BasicCurve{StepPolyline{std::move(vertices)}};
 }
@@ -93,16 +91,11 @@ StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
   const std::uint64_t p = saturating_count(*degree_number, UINT64_MAX);
 
   StepBSpline spline;
-  if (const StepList* refs = list_at(shape, 1)) {
-    auto points = read_points(ctx, *refs);
-    if (!points) return points.take_error();
-    spline.control_points = std::move(*points);
-  }
-  const StepList empty;
-  const StepList* mult_list = list_at(knot_list, 0);
-  const StepList* value_list = list_at(knot_list, 1);
-  const std::vector<std::uint64_t> multiplicities = read_counts(mult_list ? *mult_list : empty);
-  const std::vector<double> values = read_numbers(value_list ? *value_list : empty);
+  auto points = read_points(ctx, list_at(shape, 1));
+  if (!points) return points.take_error();
+  spline.control_points = std::move(*points);
+  const std::vector<std::uint64_t> multiplicities = read_counts(list_at(knot_list, 0));
+  const std::vector<double> values = read_numbers(list_at(knot_list, 1));
   const std::size_t pairs = std::min(multiplicities.size(), values.size());
 
   // Every count is checked before the knot vector is expanded: the
@@ -136,8 +129,7 @@ StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
   for (std::size_t i = 0; i < pairs; ++i) spline.knots.insert(spline.knots.end(), multiplicities[i], values[i]);
 
   if (const StepList* rational = find_part(ctx.data, n, "RATIONAL_B_SPLINE_CURVE")) {
-    const StepList* weights = list_at(*rational, 0);
-    spline.weights = read_numbers(weights ? *weights : empty);
+    spline.weights = read_numbers(list_at(*rational, 0));
     if (spline.weights.size() != nc) return instance_error(n, "poids de la B-spline rationnelle incohérents");
   }
   return BasicCurve{std::move(spline)};
@@ -168,34 +160,45 @@ std::size_t bspline_span(const StepBSpline& s, double t) {
 // De Boor's algorithm in span k on C components: the coordinates alone for
 // a polynomial curve, the weighted coordinates and the weight for a rational
 // one. P is the degree when fixed at compile time, so that the loops of the
-// common degrees unroll; 0 reads it from the curve.
+// common degrees unroll; 0 reads it from the curve. The work array is held
+// component by component: copying points into it whole and reading single
+// coordinates back defeats the processor's store forwarding. Unrolled for a
+// fixed degree, the work array lives in registers.
 template <std::size_t C, std::size_t P>
 Point3 de_boor(const StepBSpline& s, std::size_t k, double t) {
   const std::size_t p = P ? P : s.degree;
   const double* u = s.knots.data();
-  std::array<std::array<double, C>, (P ? P : kStepMaxDegree) + 1> d;
+  double d[C][(P ? P : kStepMaxDegree) + 1];
+#pragma GCC unroll 8
   for (std::size_t j = 0; j <= p; ++j) {
     const std::size_t i = k - p + j;
     const Point3& c = s.control_points[i];
     if constexpr (C == 4) {
       const double w = s.weights[i];
-      d[j] = {w * c[0], w * c[1], w * c[2], w};
+      d[0][j] = w * c[0];
+      d[1][j] = w * c[1];
+      d[2][j] = w * c[2];
+      d[3][j] = w;
     } else {
-      d[j] = c;
+      d[0][j] = c[0];
+      d[1][j] = c[1];
+      d[2][j] = c[2];
     }
   }
+#pragma GCC unroll 8
   for (std::size_t r = 1; r <= p; ++r) {
+#pragma GCC unroll 8
     for (std::size_t j = p; j >= r; --j) {
       const std::size_t i = k - p + j;
       const double denominator = u[i + p + 1 - r] - u[i];
       const double alpha = denominator > 0.0 ? (t - u[i]) / denominator : 0.0;
-      for (std::size_t c = 0; c < C; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+      for (std::size_t c = 0; c < C; ++c) d[c][j] = (1.0 - alpha) * d[c][j - 1] + alpha * d[c][j];
     }
   }
   if constexpr (C == 4) {
-    return {d[p][0] / d[p][3], d[p][1] / d[p][3], d[p][2] / d[p][3]};
+    return {d[0][p] / d[3][p], d[1][p] / d[3][p], d[2][p] / d[3][p]};
   } else {
-    return d[p];
+    return {d[0][p], d[1][p], d[2][p]};
   }
 }
 
@@ -255,12 +258,11 @@ std::size_t circle_segments(const StepCircle& c, double t0, double t1) {
 }  // namespace
 
 std::optional<std::string_view> curve_kind(const StepData& data, std::uint64_t n) {
-  const auto found = data.find(n);
-  if (found == data.end()) return std::nullopt;
-  const StepEntity& entity = found->second;
-  if (entity.size() == 1) return entity.front().name;
+  const StepEntity* entity = data.find(n);
+  if (!entity) return std::nullopt;
+  if (entity->size() == 1) return entity->front().name;
   for (std::string_view name : {"B_SPLINE_CURVE_WITH_KNOTS", "B_SPLINE_CURVE"}) {
-    for (const StepPart& part : entity) {
+    for (const StepPart& part : *entity) {
       if (part.name == name) return name;
     }
   }

@@ -23,9 +23,9 @@ StepResult<Point3> unit_vector(std::uint64_t n, const Point3& v) {
 }  // namespace
 
 const StepList* find_part(const StepData& data, std::uint64_t n, std::string_view type) {
-  const auto found = data.find(n);
-  if (found == data.end()) return nullptr;
-  for (const StepPart& part : found->second) {
+  const StepEntity* entity = data.find(n);
+  if (!entity) return nullptr;
+  for (const StepPart& part : *entity) {
     if (part.name == type) return &part.params;
   }
   return nullptr;
@@ -33,8 +33,8 @@ const StepList* find_part(const StepData& data, std::uint64_t n, std::string_vie
 
 std::optional<double> numeric_value(const StepValue& value) {
   const StepValue* v = &value;
-  while (v->is(StepValue::Kind::Typed) && !v->items.empty()) v = &v->items.front();
-  if (v->is(StepValue::Kind::Number)) return v->number;
+  while (v->is(StepValue::Kind::Typed) && !v->items().empty()) v = &v->items().front();
+  if (v->is(StepValue::Kind::Number)) return v->number();
   return std::nullopt;
 }
 
@@ -61,7 +61,7 @@ StepResult<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::
   Point3 q{0.0, 0.0, 0.0};
   std::size_t count = 0;
   if (params->size() >= 2 && (*params)[1].is(StepValue::Kind::List)) {
-    for (const StepValue& v : (*params)[1].items) {
+    for (const StepValue& v : (*params)[1].items()) {
       if (count == 3) break;
       if (const auto x = numeric_value(v)) q[count++] = *x;
     }
@@ -87,7 +87,7 @@ StepResult<std::vector<Point3>> read_points(const StepContext& context, const St
   points.reserve(list.size());
   for (const StepValue& v : list) {
     if (!v.is(StepValue::Kind::Ref)) continue;
-    auto p = read_point(context, v.ref);
+    auto p = read_point(context, v.ref());
     if (!p) return p.take_error();
     points.push_back(*p);
   }
@@ -101,7 +101,7 @@ StepResult<StepPlacement> read_placement(const StepContext& context, std::uint64
   if (params) {
     if (params->size() < 2) return instance_error(n, "origine absente");
     if (params->size() >= 3 && (*params)[2].is(StepValue::Kind::Ref)) {
-      auto a = read_direction(context, (*params)[2].ref);
+      auto a = read_direction(context, (*params)[2].ref());
       if (!a) return a.take_error();
       axis = *a;
     }
@@ -112,12 +112,12 @@ StepResult<StepPlacement> read_placement(const StepContext& context, std::uint64
     reference_index = 2;
   }
   if (!(*params)[1].is(StepValue::Kind::Ref)) return instance_error(n, "origine absente");
-  auto origin = read_point(context, (*params)[1].ref);
+  auto origin = read_point(context, (*params)[1].ref());
   if (!origin) return origin.take_error();
 
   Point3 reference{1.0, 0.0, 0.0};
   if (params->size() > reference_index && (*params)[reference_index].is(StepValue::Kind::Ref)) {
-    auto r = read_direction(context, (*params)[reference_index].ref);
+    auto r = read_direction(context, (*params)[reference_index].ref());
     if (!r) return r.take_error();
     reference = *r;
   }

@@ -64,7 +64,7 @@ TEST(EntityAccess, PointsAndDirections) {
 
 TEST(EntityAccess, NumbersAndCounts) {
   const StepContext ctx = context_of("#1=A((2,1.9,-1,3e20,'x',M(N(4.5)),$,M()));");
-  const StepList& list = find_part(ctx.data, 1, "A")->front().items;
+  const StepList list = find_part(ctx.data, 1, "A")->front().items();
   EXPECT_EQ(read_numbers(list), (std::vector<double>{2, 1.9, -1, 3e20, 4.5}));
   EXPECT_EQ(read_counts(list), (std::vector<std::uint64_t>{2, 1, 0, UINT64_MAX, 4}));
   EXPECT_EQ(find_part(ctx.data, 1, "a"), nullptr);  // stored names are upper case

@@ -70,16 +70,17 @@ bool open_data_section(StepCursor& c) {
 }
 
 // One instance statement `#n = NAME(...);` or `#n = (A(...) B(...));`.
-std::optional<StepError> read_instance(StepCursor& c, StepData& data) {
+std::optional<StepError> read_instance(StepCursor& c) {
   auto head = next_step_value(c);
   if (!head) return head.take_error();
   if (!head->is(StepValue::Kind::Ref)) {
     return StepError{"instance attendue à l'octet " + std::to_string(c.offset())};
   }
-  const std::uint64_t n = head->ref;
+  const std::uint64_t n = head->ref();
   if (auto error = expect_char(c, '=')) return error;
   skip_blanks_and_comments(c);
-  StepEntity entity;
+  std::vector<StepValue>& parts = c.stores.parts;
+  const std::size_t first_part = parts.size();
   if (!c.at_end() && c.text[c.pos] == '(') {
     ++c.pos;
     while (true) {
@@ -88,25 +89,28 @@ std::optional<StepError> read_instance(StepCursor& c, StepData& data) {
         ++c.pos;
         break;
       }
-      std::string name = read_keyword(c);
-      if (name.empty()) return StepError{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
-      auto params = read_list(c);
-      if (!params) return params.take_error();
-      entity.push_back(StepPart{std::move(name), std::move(*params)});
+      const std::size_t name_start = c.stores.chars.size();
+      const StepValue name = read_keyword(c);
+      if (c.stores.chars.size() == name_start) {
+        return StepError{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
+      }
+      auto part = read_list(c, &name);
+      if (!part) return part.take_error();
+      parts.push_back(*part);
     }
   } else {
-    std::string name = read_keyword(c);
-    auto params = read_list(c);
-    if (!params) return params.take_error();
-    entity.push_back(StepPart{std::move(name), std::move(*params)});
+    const StepValue name = read_keyword(c);
+    auto part = read_list(c, &name);
+    if (!part) return part.take_error();
+    parts.push_back(*part);
   }
   if (auto error = expect_char(c, ';')) return error;
-  data.insert_or_assign(n, std::move(entity));  // a repeated number replaces the earlier one
+  c.stores.instances.push_back({n, first_part, parts.size() - first_part});
   return std::nullopt;
 }
 
 // The statements of one section, up to its ENDSEC statement.
-std::optional<StepError> read_section(StepCursor& c, StepData& data) {
+std::optional<StepError> read_section(StepCursor& c) {
   while (true) {
     skip_blanks_and_comments(c);
     if (c.at_end()) return StepError{"section DATA non fermée"};
@@ -114,7 +118,7 @@ std::optional<StepError> read_section(StepCursor& c, StepData& data) {
       skip_statement(c);
       return std::nullopt;
     }
-    if (auto error = read_instance(c, data)) return error;
+    if (auto error = read_instance(c)) return error;
   }
 }
 
@@ -130,8 +134,11 @@ StepResult<StepData> parse_step(std::string_view text) {
   // Sections are found statement by statement, so that DATA or ENDSEC
   // written inside a string or a comment (a file named 'MYDATA (2).stp', a
   // product named 'WEEKENDSECTION') neither opens nor closes one.
-  StepData data;
-  StepCursor c{text, start, 0, 0, {}};
+  StepCursor c{text, start, 0, 0, {}, {}};
+  // Generous guesses from the size of the file, so that the stores of a
+  // large file grow once or twice rather than twenty times.
+  c.stores.values.reserve(text.size() / 8);
+  c.stores.chars.reserve(text.size() / 8);
   while (true) {
     skip_blanks_and_comments(c);
     if (c.at_end()) break;
@@ -141,10 +148,10 @@ StepResult<StepData> parse_step(std::string_view text) {
     }
     if (!open_data_section(c)) continue;
     c.base = c.pos;
-    if (auto error = read_section(c, data)) return *std::move(error);
+    if (auto error = read_section(c)) return *std::move(error);
   }
-  if (data.empty()) return StepError{"aucune donnée dans le fichier"};
-  return data;
+  if (c.stores.instances.empty()) return StepError{"aucune donnée dans le fichier"};
+  return StepData(std::move(c.stores));
 }
 
 }  // namespace vibrel

@@ -12,9 +12,9 @@ namespace {
 using step_test::file_with;  // error offsets count from the body's first byte
 
 const StepPart& only_part(const StepData& data, std::uint64_t n) {
-  const auto& entity = data.at(n);
-  EXPECT_EQ(entity.size(), 1u);
-  return entity.front();
+  const StepEntity* entity = data.find(n);
+  EXPECT_TRUE(entity && entity->size() == 1u) << "#" << n;
+  return entity->front();
 }
 
 TEST(ParseStep, SyntaxErrorsNameTheirByte) {
@@ -88,9 +88,9 @@ TEST(ParseStep, SectionsAreStatements) {
       "DATA('x', ('y'));\n#1=PRODUCT('WEEKENDSECTION','ENDSEC;');\nENDSEC;\n"
       "DATA;\n#2=A(/* ENDSEC; */ 1);\nENDSEC;\nEND-ISO-10303-21;\n");
   ASSERT_TRUE(data) << data.error();
-  ASSERT_EQ(data->size(), 2u);
-  EXPECT_EQ(only_part(*data, 1).params.at(0).text, "WEEKENDSECTION");
-  EXPECT_EQ(only_part(*data, 2).params.at(0).number, 1.0);
+  ASSERT_EQ(data->instances().size(), 2u);
+  EXPECT_EQ(only_part(*data, 1).params[0].text(), "WEEKENDSECTION");
+  EXPECT_EQ(only_part(*data, 2).params[0].number(), 1.0);
 }
 
 TEST(ParseStep, ReadsEveryKindOfValue) {
@@ -106,33 +106,33 @@ TEST(ParseStep, ReadsEveryKindOfValue) {
   EXPECT_EQ(line.name, "LINE");
   ASSERT_EQ(line.params.size(), 3u);
   EXPECT_TRUE(line.params[1].is(StepValue::Kind::Ref));
-  EXPECT_EQ(line.params[2].ref, 3u);
+  EXPECT_EQ(line.params[2].ref(), 3u);
 
   const auto& t = only_part(*data, 4).params;
   ASSERT_EQ(t.size(), 11u);
-  EXPECT_EQ(t[0].text, "it's");
-  EXPECT_EQ(t[1].text, "a\\b");
-  EXPECT_EQ(t[2].text, "");
-  EXPECT_EQ(t[3].text, "d'q");
+  EXPECT_EQ(t[0].text(), "it's");
+  EXPECT_EQ(t[1].text(), "a\\b");
+  EXPECT_EQ(t[2].text(), "");
+  EXPECT_EQ(t[3].text(), "d'q");
   EXPECT_TRUE(t[4].is(StepValue::Kind::Null));
   EXPECT_TRUE(t[5].is(StepValue::Kind::Null));
   EXPECT_TRUE(t[6].is(StepValue::Kind::Enum));
-  EXPECT_EQ(t[6].text, "T");
-  EXPECT_EQ(t[7].text, "T");
+  EXPECT_EQ(t[6].text(), "T");
+  EXPECT_EQ(t[7].text(), "T");
   EXPECT_TRUE(t[8].is(StepValue::Kind::List));
-  EXPECT_TRUE(t[8].items.empty());
-  ASSERT_EQ(t[9].items.size(), 2u);
-  EXPECT_EQ(t[9].items[1].items.at(0).number, 2.0);
+  EXPECT_TRUE(t[8].items().empty());
+  ASSERT_EQ(t[9].items().size(), 2u);
+  EXPECT_EQ(t[9].items()[1].items()[0].number(), 2.0);
   EXPECT_TRUE(t[10].is(StepValue::Kind::Typed));
-  EXPECT_EQ(t[10].text, "LENGTH_MEASURE");
-  EXPECT_EQ(t[10].items.at(0).number, 5.0);
+  EXPECT_EQ(t[10].text(), "LENGTH_MEASURE");
+  EXPECT_EQ(t[10].items()[0].number(), 5.0);
 
   const auto& n = only_part(*data, 5).params;
   const double want[] = {1e-05, -2.5, 3.0, 12.0, INFINITY, -INFINITY, 0.0};
   ASSERT_EQ(n.size(), std::size(want));
-  for (std::size_t i = 0; i < n.size(); ++i) EXPECT_EQ(n[i].number, want[i]) << i;
+  for (std::size_t i = 0; i < n.size(); ++i) EXPECT_EQ(n[i].number(), want[i]) << i;
 
-  EXPECT_EQ(only_part(*data, 7).params.at(0).ref, 18446744073709551615u);
+  EXPECT_EQ(only_part(*data, 7).params[0].ref(), 18446744073709551615u);
   // A number met again replaces the earlier instance wholly.
   EXPECT_EQ(only_part(*data, 6).name, "C");
 }
@@ -141,13 +141,13 @@ TEST(ParseStep, ComplexInstancesKeepTheirPartsInOrder) {
   const auto data = parse_step(
       file_with("#7=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));\n#8=();\n"));
   ASSERT_TRUE(data) << data.error();
-  const auto& unit = data->at(7);
+  const StepEntity& unit = *data->find(7);
   ASSERT_EQ(unit.size(), 3u);
   EXPECT_EQ(unit[0].name, "LENGTH_UNIT");
   EXPECT_EQ(unit[1].name, "NAMED_UNIT");
   EXPECT_EQ(unit[2].name, "SI_UNIT");
-  EXPECT_EQ(unit[2].params.at(0).text, "MILLI");
-  EXPECT_TRUE(data->at(8).empty());
+  EXPECT_EQ(unit[2].params[0].text(), "MILLI");
+  EXPECT_TRUE(data->find(8)->empty());
 }
 
 TEST(ParseStep, NestingIsBounded) {

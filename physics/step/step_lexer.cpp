@@ -2,7 +2,6 @@
 
 #include <charconv>
 #include <cmath>
-#include <iterator>
 #include <limits>
 #include <system_error>
 
@@ -69,31 +68,29 @@ StepResult<StepValue> read_reference(StepCursor& c) {
     ++c.pos;
   }
   if (!any || overflow) return at_byte("référence illisible", first_digit);
-  StepValue v;
-  v.kind = StepValue::Kind::Ref;
-  v.ref = n;
-  return v;
+  return StepValue::of_ref(n);
 }
 
 StepResult<StepValue> read_text(StepCursor& c) {
   const char quote = c.text[c.pos++];
-  StepValue v;
-  v.kind = StepValue::Kind::Text;
+  std::vector<char>& chars = c.stores.chars;
+  const std::size_t start = chars.size();
   while (true) {
     const std::size_t close = c.text.find(quote, c.pos);
     if (close == std::string_view::npos) {
       c.pos = c.text.size();
       return StepError{"chaîne non fermée"};
     }
-    v.text.append(c.text.substr(c.pos, close - c.pos));
+    chars.insert(chars.end(), c.text.begin() + static_cast<std::ptrdiff_t>(c.pos),
+                 c.text.begin() + static_cast<std::ptrdiff_t>(close));
     c.pos = close + 1;
     // Between single quotes, two in a row stand for one.
     if (quote == '\'' && c.pos < c.text.size() && c.text[c.pos] == '\'') {
-      v.text.push_back('\'');
+      chars.push_back('\'');
       ++c.pos;
       continue;
     }
-    return v;
+    return StepValue::of_position(StepValue::Kind::Text, start, chars.size() - start);
   }
 }
 
@@ -103,9 +100,10 @@ bool is_step_name_byte(char ch) { return is_digit(ch) || is_letter(ch) || ch == 
 
 void skip_blanks_and_comments(StepCursor& c) {
   while (c.pos < c.text.size()) {
-    if (is_blank(c.text[c.pos])) {
+    const char ch = c.text[c.pos];
+    if (is_blank(ch)) {
       ++c.pos;
-    } else if (c.text.compare(c.pos, 2, "/*") == 0) {
+    } else if (ch == '/' && c.pos + 1 < c.text.size() && c.text[c.pos + 1] == '*') {
       const std::size_t close = c.text.find("*/", c.pos + 2);
       c.pos = close == std::string_view::npos ? c.text.size() : close + 2;
     } else {
@@ -114,15 +112,16 @@ void skip_blanks_and_comments(StepCursor& c) {
   }
 }
 
-std::string read_keyword(StepCursor& c) {
+StepValue read_keyword(StepCursor& c) {
   skip_blanks_and_comments(c);
-  std::string name;
+  std::vector<char>& chars = c.stores.chars;
+  const std::size_t start = chars.size();
   while (!c.at_end() && is_step_name_byte(c.text[c.pos])) {
     char ch = c.text[c.pos++];
     if (ch >= 'a' && ch <= 'z') ch = static_cast<char>(ch - 'a' + 'A');
-    name.push_back(ch);
+    chars.push_back(ch);
   }
-  return name;
+  return StepValue::of_position(StepValue::Kind::Enum, start, chars.size() - start);
 }
 
 std::optional<StepError> expect_char(StepCursor& c, char ch) {
@@ -134,74 +133,61 @@ std::optional<StepError> expect_char(StepCursor& c, char ch) {
   return std::nullopt;
 }
 
-StepResult<StepList> read_list(StepCursor& c) {
+StepResult<StepValue> read_list(StepCursor& c, const StepValue* name) {
   if (auto error = expect_char(c, '(')) return *std::move(error);
   if (c.depth >= kStepMaxNesting) {
     return StepError{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
                      " listes à l'octet " + std::to_string(c.offset() - 1)};
   }
   if (c.pending.empty()) c.pending.resize(kStepMaxNesting);
-  StepList& values = c.pending[c.depth];
+  std::vector<StepValue>& values = c.pending[c.depth];
   values.clear();
   ++c.depth;
   skip_blanks_and_comments(c);
-  if (!c.at_end() && c.text[c.pos] == ')') {
-    ++c.pos;
-    --c.depth;
-    return StepList{};
-  }
-  while (true) {
+  bool closed = !c.at_end() && c.text[c.pos] == ')';
+  if (closed) ++c.pos;
+  while (!closed) {
     auto value = next_step_value(c);
     if (!value) return value.take_error();
-    values.push_back(std::move(*value));
+    values.push_back(*value);
     skip_blanks_and_comments(c);
     if (!c.at_end() && c.text[c.pos] == ',') {
       ++c.pos;
       continue;
     }
-    if (!c.at_end() && c.text[c.pos] == ')') {
-      ++c.pos;
-      --c.depth;
-      StepList list(std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
-      values.clear();
-      return list;
-    }
-    return at_byte("liste mal fermée", c.offset());
+    if (c.at_end() || c.text[c.pos] != ')') return at_byte("liste mal fermée", c.offset());
+    ++c.pos;
+    closed = true;
   }
+  --c.depth;
+  std::vector<StepValue>& store = c.stores.values;
+  if (name) store.push_back(*name);
+  const std::size_t first = store.size();
+  store.insert(store.end(), values.begin(), values.end());
+  values.clear();
+  return StepValue::of_position(name ? StepValue::Kind::Typed : StepValue::Kind::List, first, store.size() - first);
 }
 
 StepResult<StepValue> next_step_value(StepCursor& c) {
   skip_blanks_and_comments(c);
   if (c.at_end()) return StepError{"fin de fichier inattendue"};
   const char first = c.text[c.pos];
-  StepValue v;
   if (first == '#') return read_reference(c);
   if (first == '\'' || first == '"') return read_text(c);
   if (first == '$' || first == '*') {
     ++c.pos;
-    return v;  // Null
+    return StepValue();
   }
   if (first == '.') {
     ++c.pos;
-    v.kind = StepValue::Kind::Enum;
-    v.text = read_keyword(c);
+    const StepValue v = read_keyword(c);
     if (auto error = expect_char(c, '.')) return *std::move(error);
     return v;
   }
-  if (first == '(') {
-    auto list = read_list(c);
-    if (!list) return list.take_error();
-    v.kind = StepValue::Kind::List;
-    v.items = std::move(*list);
-    return v;
-  }
+  if (first == '(') return read_list(c);
   if (is_letter(first)) {
-    v.kind = StepValue::Kind::Typed;
-    v.text = read_keyword(c);
-    auto params = read_list(c);
-    if (!params) return params.take_error();
-    v.items = std::move(*params);
-    return v;
+    const StepValue name = read_keyword(c);
+    return read_list(c, &name);
   }
   const std::size_t start = c.pos;
   while (!c.at_end()) {
@@ -211,9 +197,7 @@ StepResult<StepValue> next_step_value(StepCursor& c) {
   }
   const auto number = convert_number(c.text.substr(start, c.pos - start));
   if (!number) return at_byte("valeur illisible", start - c.base);
-  v.kind = StepValue::Kind::Number;
-  v.number = *number;
-  return v;
+  return StepValue::of_number(*number);
 }
 
 }  // namespace vibrel

@@ -30,7 +30,7 @@ std::optional<double> chain_factor(const StepData& data, std::uint64_t n, unsign
   if (depth > 4 || !data.contains(n)) return std::nullopt;
   if (const StepList* si = find_part(data, n, "SI_UNIT")) {
     if (!si->empty() && si->front().is(StepValue::Kind::Enum)) {
-      if (const auto factor = si_prefix(si->front().text)) return factor;
+      if (const auto factor = si_prefix(si->front().text())) return factor;
     }
     return 1.0;
   }
@@ -38,13 +38,13 @@ std::optional<double> chain_factor(const StepData& data, std::uint64_t n, unsign
   if (!conversion || conversion->size() < 2 || !(*conversion)[1].is(StepValue::Kind::Ref)) {
     return std::nullopt;
   }
-  const auto measure = data.find((*conversion)[1].ref);
-  if (measure == data.end() || measure->second.empty()) return std::nullopt;
-  const StepList& m = measure->second.front().params;
+  const StepEntity* measure = data.find((*conversion)[1].ref());
+  if (!measure || measure->empty()) return std::nullopt;
+  const StepList& m = measure->front().params;
   if (m.size() < 2) return std::nullopt;
   const auto value = numeric_value(m[0]);
   if (!value || !m[1].is(StepValue::Kind::Ref)) return std::nullopt;
-  const auto base = chain_factor(data, m[1].ref, depth + 1);
+  const auto base = chain_factor(data, m[1].ref(), depth + 1);
   if (!base) return std::nullopt;
   return *value * *base;
 }
@@ -59,8 +59,8 @@ std::optional<double> unit_factor(const StepData& data, std::uint64_t n, unsigne
 
 StepResult<StepUnits> read_step_units(const StepData& data) {
   std::vector<std::uint64_t> contexts;
-  for (const auto& [n, entity] : data) {
-    if (find_part(data, n, "GLOBAL_UNIT_ASSIGNED_CONTEXT")) contexts.push_back(n);
+  for (const StepInstance& instance : data.instances()) {
+    if (find_part(data, instance.number, "GLOBAL_UNIT_ASSIGNED_CONTEXT")) contexts.push_back(instance.number);
   }
   std::sort(contexts.begin(), contexts.end());
 
@@ -69,20 +69,20 @@ StepResult<StepUnits> read_step_units(const StepData& data) {
   for (std::uint64_t context : contexts) {
     const StepList* params = find_part(data, context, "GLOBAL_UNIT_ASSIGNED_CONTEXT");
     if (params->empty() || !params->front().is(StepValue::Kind::List)) continue;
-    for (const StepValue& unit : params->front().items) {
-      if (!unit.is(StepValue::Kind::Ref) || !data.contains(unit.ref)) continue;
-      if (find_part(data, unit.ref, "LENGTH_UNIT") && !length) {
-        const auto f = unit_factor(data, unit.ref, 0);
+    for (const StepValue& unit : params->front().items()) {
+      if (!unit.is(StepValue::Kind::Ref) || !data.contains(unit.ref())) continue;
+      if (find_part(data, unit.ref(), "LENGTH_UNIT") && !length) {
+        const auto f = unit_factor(data, unit.ref(), 0);
         if (f && std::isfinite(*f * 1000.0)) {
           length = *f * 1000.0;  // metres to millimetres
         } else if (!bad_length) {
-          bad_length = unit.ref;
+          bad_length = unit.ref();
         }
-      } else if (find_part(data, unit.ref, "PLANE_ANGLE_UNIT") && !angle) {
-        if (const auto f = unit_factor(data, unit.ref, 0)) {
+      } else if (find_part(data, unit.ref(), "PLANE_ANGLE_UNIT") && !angle) {
+        if (const auto f = unit_factor(data, unit.ref(), 0)) {
           angle = *f;
         } else if (!bad_angle) {
-          bad_angle = unit.ref;
+          bad_angle = unit.ref();
         }
       }
     }

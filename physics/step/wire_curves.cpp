@@ -17,7 +17,7 @@ constexpr double kSegmentJoinMm = 0.02;
 
 const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
 bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
-bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text == "F"; }
+bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }
 
 StepError trim_error() { return StepError{"limite de courbe illisible"}; }
 
@@ -44,12 +44,12 @@ StepResult<std::vector<Point3>> resolve_composite(const StepContext& ctx, const 
   std::vector<Point3> points;
   const StepValue* segments = param(params, 1);
   if (!segments || !segments->is(StepValue::Kind::List)) return points;
-  for (const StepValue& s : segments->items) {
+  for (const StepValue& s : segments->items()) {
     if (!s.is(StepValue::Kind::Ref)) continue;
-    const StepList* segment = find_part(ctx.data, s.ref, "COMPOSITE_CURVE_SEGMENT");
-    if (!segment) return instance_error(s.ref, "segment attendu");
-    if (!is_ref(param(*segment, 2))) return instance_error(s.ref, "courbe absente");
-    auto part = resolve_curve(ctx, (*segment)[2].ref, depth + 1, budget);
+    const StepList* segment = find_part(ctx.data, s.ref(), "COMPOSITE_CURVE_SEGMENT");
+    if (!segment) return instance_error(s.ref(), "segment attendu");
+    if (!is_ref(param(*segment, 2))) return instance_error(s.ref(), "courbe absente");
+    auto part = resolve_curve(ctx, (*segment)[2].ref(), depth + 1, budget);
     if (!part) return part;
     if (is_false(param(*segment, 1))) std::reverse(part->begin(), part->end());
     auto from = part->begin();
@@ -63,7 +63,7 @@ StepResult<std::vector<Point3>> resolve_composite(const StepContext& ctx, const 
 StepResult<std::vector<Point3>> resolve_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
                                                 ImportBudget& budget) {
   if (!is_ref(param(params, 1))) return instance_error(n, "courbe de base absente");
-  auto basis = read_basic_curve(ctx, params[1].ref);
+  auto basis = read_basic_curve(ctx, params[1].ref());
   if (!basis) return basis.take_error();
   if (params.size() < 3) return trim_error();
   auto t1 = read_trim(ctx, *basis, params[2]);
@@ -89,16 +89,16 @@ StepResult<std::vector<Point3>> resolve_trimmed(const StepContext& ctx, std::uin
 
 StepResult<double> read_trim(const StepContext& context, const BasicCurve& basis, const StepValue& value) {
   if (!value.is(StepValue::Kind::List)) return trim_error();
-  for (const StepValue& select : value.items) {
-    if (!select.is(StepValue::Kind::Typed) || select.text != "PARAMETER_VALUE" || select.items.empty()) continue;
-    const auto t = numeric_value(select.items.front());
+  for (const StepValue& select : value.items()) {
+    if (!select.is(StepValue::Kind::Typed) || select.text() != "PARAMETER_VALUE" || select.items().empty()) continue;
+    const auto t = numeric_value(select.items().front());
     if (!t) continue;
     if (!std::isfinite(*t)) return trim_error();
     return *t;
   }
-  for (const StepValue& select : value.items) {
+  for (const StepValue& select : value.items()) {
     if (!select.is(StepValue::Kind::Ref)) continue;
-    auto q = read_coordinates(context.data, select.ref, "CARTESIAN_POINT");
+    auto q = read_coordinates(context.data, select.ref(), "CARTESIAN_POINT");
     if (!q) return q.take_error();
     return trim_parameter(basis, vec3::scale(*q, context.length_factor));
   }
@@ -137,11 +137,11 @@ StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text)
   const StepContext context{std::move(*data), units->length_factor, units->angle_factor};
 
   std::vector<std::uint64_t> sets;
-  for (const auto& [n, entity] : context.data) {
-    const bool is_set = std::any_of(entity.begin(), entity.end(), [](const StepPart& part) {
+  for (const StepInstance& instance : context.data.instances()) {
+    const bool is_set = std::any_of(instance.parts.begin(), instance.parts.end(), [](const StepPart& part) {
       return part.name == "GEOMETRIC_CURVE_SET" || part.name == "GEOMETRIC_SET";
     });
-    if (is_set) sets.push_back(n);
+    if (is_set) sets.push_back(instance.number);
   }
   std::sort(sets.begin(), sets.end());
   std::vector<std::uint64_t> members;
@@ -150,8 +150,8 @@ StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text)
     for (const char* kind : {"GEOMETRIC_CURVE_SET", "GEOMETRIC_SET"}) {
       const StepList* params = find_part(context.data, set, kind);
       if (!params || params->size() < 2 || !(*params)[1].is(StepValue::Kind::List)) continue;
-      for (const StepValue& member : (*params)[1].items) {
-        if (member.is(StepValue::Kind::Ref) && taken.insert(member.ref).second) members.push_back(member.ref);
+      for (const StepValue& member : (*params)[1].items()) {
+        if (member.is(StepValue::Kind::Ref) && taken.insert(member.ref()).second) members.push_back(member.ref());
       }
     }
   }
