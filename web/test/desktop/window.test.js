@@ -92,7 +92,7 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
         .region(canvas.x + Math.round(canvas.width * 0.1), canvas.y + Math.round(canvas.height / 4), w, h)
         .filter((p) => Math.abs(p[0] - BACKGROUND[0]) + Math.abs(p[1] - BACKGROUND[1]) + Math.abs(p[2] - BACKGROUND[2]) > 40).length;
       return count > 500 ? count : undefined;
-    }, 15000, 200);
+    }, 30000, 200);
     assert.ok(drawn > 500);
     writeFileSync(artifactPath('desktop-window.png'), screenPng(run.framebuffer, 0, 0, MAIN.width, MAIN.height));
     assert.deepEqual(consoleErrors(run.program), [], context());

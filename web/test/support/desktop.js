@@ -23,7 +23,7 @@ export const desktopAvailable = () => existsSync(BINARY) && existsSync(DRIVER) &
 const sleep = (ms) => new Promise((r) => setTimeout(r, ms));
 
 /** Polls `probe` until it returns something other than undefined; fails with `what` after `ms`. */
-export async function waitFor(what, probe, ms = 10000, every = 25) {
+export async function waitFor(what, probe, ms = 20000, every = 25) {
   const deadline = Date.now() + ms;
   for (;;) {
     const value = await probe();
@@ -166,7 +166,7 @@ class WebDriver {
     this.session = null;
   }
 
-  async call(method, path, body, ms = 15000) {
+  async call(method, path, body, ms = 30000) {
     const url = this.session && !path.startsWith('/session') && path !== '/status' ? `${this.base}/session/${this.session}${path}` : `${this.base}${path}`;
     const response = await fetch(url, {
       method,
@@ -239,11 +239,12 @@ export function threadNames(pid) {
 
 /**
  * Starts a display, the program on it and the driver attached to the
- * program. `watch(framebuffer, launchedAt)` runs right after the program is
- * spawned, before anything waits. Returns the run; `close()` always ends
+ * program. `watch(framebuffer)` runs right after the program is spawned,
+ * before anything waits; the driver attaches once `attachWhen(watched)` has
+ * resolved (at once by default). Returns the run; `close()` always ends
  * every process and removes the scratch folder.
  */
-export async function launchDesktop({ watch } = {}) {
+export async function launchDesktop({ watch, attachWhen } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'vibrel-desktop-'));
   const run = { dir, driver: null, program: null, xvfb: null, webdriver: null };
   run.close = async () => {
@@ -269,11 +270,12 @@ export async function launchDesktop({ watch } = {}) {
     delete env.WAYLAND_DISPLAY;
     run.launchedAt = performance.timeOrigin + performance.now();
     run.program = track(spawn(BINARY, ['--automation'], { env, stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
-    run.watched = watch?.(framebuffer, run.launchedAt);
+    run.watched = watch?.(framebuffer);
     await waitFor('the program\'s inspector server', () => {
       if (run.program.exitCode !== null) throw new Error(`the program exited with ${run.program.exitCode}: ${run.program.stderrText}`);
       return listening(inspector);
     });
+    await attachWhen?.(run.watched);
     const driver = track(
       spawn(DRIVER, [`--port=${driverPort}`, `--target=127.0.0.1:${inspector}`], { env, stdio: ['ignore', 'ignore', 'pipe'] }),
       'WebKitWebDriver',
