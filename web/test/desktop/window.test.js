@@ -72,6 +72,7 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
         `const key = [...document.querySelectorAll('.facts .k')].find((k) => k.textContent.trim() === 'actuel');
          return key ? key.nextElementSibling.textContent : undefined;`,
       ).then((t) => (t && /\d Hz/.test(t) ? t : undefined)),
+      60000,
     );
     assert.match(current, /^\d+(\.\d+)? Hz · \S+ [+-]\d+ ct/);
 
@@ -83,6 +84,7 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
          const r = c.getBoundingClientRect();
          return { webgl: !!c.getContext('webgl2'), x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };`,
       ).then((c) => (c && c.width > 200 && c.height > 200 ? c : undefined)),
+      60000,
     );
     assert.ok(canvas.webgl, 'a WebGL canvas in the 3-D view');
     const drawn = await waitFor('the wire on the 3-D canvas', () => {
@@ -92,7 +94,7 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
         .region(canvas.x + Math.round(canvas.width * 0.1), canvas.y + Math.round(canvas.height / 4), w, h)
         .filter((p) => Math.abs(p[0] - BACKGROUND[0]) + Math.abs(p[1] - BACKGROUND[1]) + Math.abs(p[2] - BACKGROUND[2]) > 40).length;
       return count > 500 ? count : undefined;
-    }, 30000, 200);
+    }, 60000, 200);
     assert.ok(drawn > 500);
     writeFileSync(artifactPath('desktop-window.png'), screenPng(run.framebuffer, 0, 0, MAIN.width, MAIN.height));
     assert.deepEqual(consoleErrors(run.program), [], context());

@@ -268,6 +268,7 @@ export async function launchDesktop({ watch, attachWhen } = {}) {
       XDG_CONFIG_HOME: join(dir, 'config'),
     };
     delete env.WAYLAND_DISPLAY;
+    delete env.GDK_BACKEND;
     run.launchedAt = performance.timeOrigin + performance.now();
     run.program = track(spawn(BINARY, ['--automation'], { env, stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
     run.watched = watch?.(framebuffer);
