@@ -55,11 +55,13 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
     const page = await run.webdriver.run('return { url: location.href, title: document.title }');
     assert.deepEqual(page, { url: 'app://localhost/index.html', title: 'vibrel-sim' });
     const loaded = await run.webdriver.run(
-      `return document.fonts.ready.then(() => ({
-         scripts: [...document.scripts].map((s) => s.src),
-         sheets: [...document.styleSheets].map((s) => [s.href, s.cssRules.length]),
-         fonts: ['Space Grotesk', 'JetBrains Mono'].map((f) => document.fonts.check('16px "' + f + '"')),
-       }));`,
+      // A face loads when first used: ask for each, then see that it came.
+      `return Promise.all(['Space Grotesk', 'JetBrains Mono'].map((f) => document.fonts.load('16px "' + f + '"')))
+         .then((faces) => ({
+           scripts: [...document.scripts].map((s) => s.src),
+           sheets: [...document.styleSheets].map((s) => [s.href, s.cssRules.length]),
+           fonts: faces.map((loaded) => loaded.length > 0 && loaded.every((face) => face.status === 'loaded')),
+         }));`,
     );
     assert.ok(loaded.scripts.length > 0 && loaded.scripts.every((s) => /^app:\/\/localhost\/assets\/main-[\w-]{8}\.js$/.test(s)), loaded.scripts.join());
     assert.equal(loaded.sheets.length, 2);
