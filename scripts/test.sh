@@ -17,8 +17,9 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON >/dev
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The page in Chromium against the back end's browser host, once it is built.
-if [ -x build/vibrel-sim ]; then (cd web && npm run --silent test:browser); fi
+# The page in Chromium against the back end's browser host, once it is built,
+# then the real desktop window under Xvfb, driven by WebKitWebDriver.
+if [ -x build/vibrel-sim ]; then (cd web && npm run --silent test:browser && npm run --silent test:desktop); fi
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
   -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null

@@ -10,6 +10,7 @@
 
 #include <fmt/format.h>
 
+#include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
@@ -50,6 +51,19 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* type, con
   g_object_unref(stream);
 }
 
+// WebKit names the page's language after the C library's locale and turns
+// "C.UTF-8" into the tag "C", which the page's Intl formatters reject: the
+// page would stop before drawing anything. A locale that names no language
+// gets the tag WebKit itself gives the plain "C" locale.
+void name_page_language(WebKitWebContext* context) {
+  const char* current = std::setlocale(LC_CTYPE, nullptr);
+  const std::string_view locale = current ? current : "C";
+  if (locale == "C" || locale == "POSIX" || locale.starts_with("C.")) {
+    const char* const languages[] = {"en-US", nullptr};
+    webkit_web_context_set_preferred_languages(context, languages);
+  }
+}
+
 class DesktopHost final : public Shell {
  public:
   DesktopHost(const Application& app, bool automation) : app_(app), automation_(automation) {}
@@ -57,6 +71,7 @@ class DesktopHost final : public Shell {
   std::string start() {
     main_thread_ = std::this_thread::get_id();
     context_ = webkit_web_context_get_default();
+    name_page_language(context_);
     webkit_web_context_register_uri_scheme(context_, "app", &DesktopHost::on_scheme, this, nullptr);
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, "app");
@@ -86,6 +101,9 @@ class DesktopHost final : public Shell {
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
     WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
     webkit_settings_set_enable_webaudio(settings, TRUE);
+    // Under automation the pages' console goes to standard output, where a
+    // test sees a script error that would otherwise leave the window blank.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
@@ -103,6 +121,13 @@ class DesktopHost final : public Shell {
                        return static_cast<GtkWidget*>(nullptr);
                      }),
                      nullptr);
+    if (automation_) {
+      // The driver closes a window by the web view's close request, which then
+      // goes the way of a user's close. Outside automation the request is
+      // ignored, so a page's window.close() closes nothing.
+      g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }),
+                       window);
+    }
     g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
     g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", origin, spec.page).c_str());

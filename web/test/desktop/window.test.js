@@ -1,0 +1,150 @@
+// The real desktop program under Xvfb, driven by WebKitWebDriver: the main
+// window's title, size and background before the page paints, the worker
+// thread, the page loaded from the embedded files with its first reply drawn,
+// one manual window however often it is asked for, and the exit once the
+// main window closes. The tests run in order on one program.
+import { after, before, describe, test } from 'node:test';
+import assert from 'node:assert/strict';
+import { writeFileSync } from 'node:fs';
+import { artifactPath } from '../support/host.js';
+import {
+  consoleErrors, desktopAvailable, launchDesktop, screenPng, threadNames, topWindows, waitFor, watchWindow, within,
+} from '../support/desktop.js';
+
+const MAIN = { title: 'QUIB · vibrel-sim · fréquences par axe', width: 1600, height: 960 };
+const MANUAL = { title: 'QUIB · vibrel-sim · manuel', width: 1040, height: 900 };
+const BACKGROUND = [0x0a, 0x0e, 0x15];
+
+/** Calls a command from the current page as the page itself does: a POST to /ipc/<name>. */
+const invoke = (run, name, args = {}) =>
+  run.webdriver.run(
+    `return fetch('/ipc/' + arguments[0], { method: 'POST', headers: { 'Content-Type': 'application/json' }, body: JSON.stringify(arguments[1]) })
+       .then(async (r) => ({ status: r.status, body: await r.text() }));`,
+    name,
+    args,
+  );
+
+const windowsTitled = async (run, title) => (await topWindows(run.display)).filter((w) => w.title === title);
+
+describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-sim, WebKitWebDriver and Xvfb' }, () => {
+  let run;
+  let watch;
+  let mainHandle;
+  // Whatever fails, the program's own words come with the failure.
+  const context = () => `\n--- program stderr ---\n${run?.program?.stderrText ?? ''}--- console ---\n${run?.program?.stdoutText ?? ''}`;
+
+  before(async () => {
+    run = await launchDesktop({ watch: (framebuffer) => (watch = watchWindow(framebuffer, { ...MAIN, background: BACKGROUND })) });
+    mainHandle = await run.webdriver.handle();
+  });
+  after(async () => {
+    watch?.stop();
+    await run?.close();
+  });
+
+  test('the main window: title, inner size, position and a "fe-solver" thread', async () => {
+    const [main, ...others] = await windowsTitled(run, MAIN.title);
+    assert.equal(others.length, 0, 'one main window');
+    assert.deepEqual(main, { ...MAIN, x: 0, y: 0 });
+    const inner = await run.webdriver.run('return [innerWidth, innerHeight, devicePixelRatio]');
+    assert.deepEqual(inner, [MAIN.width, MAIN.height, 1]);
+    await waitFor('a thread named fe-solver', () => (threadNames(run.program.pid).includes('fe-solver') ? true : undefined), 5000);
+  });
+
+  test('the page loads from the embedded files and draws the first reply', async () => {
+    const page = await run.webdriver.run('return { url: location.href, title: document.title }');
+    assert.deepEqual(page, { url: 'app://localhost/index.html', title: 'vibrel-sim' });
+    const loaded = await run.webdriver.run(
+      // A face loads when first used: ask for each, then see that it came.
+      `return Promise.all(['Space Grotesk', 'JetBrains Mono'].map((f) => document.fonts.load('16px "' + f + '"')))
+         .then((faces) => ({
+           scripts: [...document.scripts].map((s) => s.src),
+           sheets: [...document.styleSheets].map((s) => [s.href, s.cssRules.length]),
+           fonts: faces.map((loaded) => loaded.length > 0 && loaded.every((face) => face.status === 'loaded')),
+         }));`,
+    );
+    assert.ok(loaded.scripts.length > 0 && loaded.scripts.every((s) => /^app:\/\/localhost\/assets\/main-[\w-]{8}\.js$/.test(s)), loaded.scripts.join());
+    assert.equal(loaded.sheets.length, 2);
+    for (const [href, rules] of loaded.sheets) assert.ok(href.startsWith('app://localhost/assets/') && rules > 0, `${href}: ${rules} rules`);
+    assert.deepEqual(loaded.fonts, [true, true]);
+
+    // The tuning panel's current frequency and note come from the back end's first reply.
+    const current = await waitFor('the first reply to be drawn', () =>
+      run.webdriver.run(
+        `const key = [...document.querySelectorAll('.facts .k')].find((k) => k.textContent.trim() === 'actuel');
+         return key ? key.nextElementSibling.textContent : undefined;`,
+      ).then((t) => (t && /\d Hz/.test(t) ? t : undefined)),
+      60000,
+    );
+    assert.match(current, /^\d+(\.\d+)? Hz · \S+ [+-]\d+ ct/);
+
+    // The 3-D view has its WebGL canvas, and the screen shows the wire drawn on it.
+    const canvas = await waitFor('the 3-D view laid out', () =>
+      run.webdriver.run(
+        `const c = document.querySelector('.view3d canvas');
+         if (!c) return null;
+         const r = c.getBoundingClientRect();
+         return { webgl: !!c.getContext('webgl2'), x: Math.round(r.x), y: Math.round(r.y), width: Math.round(r.width), height: Math.round(r.height) };`,
+      ).then((c) => (c && c.width > 200 && c.height > 200 ? c : undefined)),
+      60000,
+    );
+    assert.ok(canvas.webgl, 'a WebGL canvas in the 3-D view');
+    const drawn = await waitFor('the wire on the 3-D canvas', () => {
+      // The middle of the view, clear of the texts laid over the canvas.
+      const [w, h] = [Math.round(canvas.width * 0.8), Math.round(canvas.height / 2)];
+      const count = run.framebuffer
+        .region(canvas.x + Math.round(canvas.width * 0.1), canvas.y + Math.round(canvas.height / 4), w, h)
+        .filter((p) => Math.abs(p[0] - BACKGROUND[0]) + Math.abs(p[1] - BACKGROUND[1]) + Math.abs(p[2] - BACKGROUND[2]) > 40).length;
+      return count > 500 ? count : undefined;
+    }, 60000, 200);
+    assert.ok(drawn > 500);
+    writeFileSync(artifactPath('desktop-window.png'), screenPng(run.framebuffer, 0, 0, MAIN.width, MAIN.height));
+    assert.deepEqual(consoleErrors(run.program), [], context());
+  });
+
+  test('the window shows its background colour before the page paints', async () => {
+    assert.ok(watch.shown, 'the window never showed');
+    const [origin, paint] = await run.webdriver.run(
+      `return [performance.timeOrigin, performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint')?.startTime];`,
+    );
+    assert.ok(paint !== undefined, 'the page reports no first contentful paint');
+    const firstPaint = origin + paint;
+    const before = watch.samples.filter((s) => s.at < firstPaint);
+    assert.ok(before.length > 0, `the window first showed ${(watch.shown - firstPaint).toFixed(0)} ms after the page's first paint`);
+    assert.ok(before.some((s) => s.shown === 3 * MAIN.width), 'the whole window showed before the page painted');
+    const stray = before.find((s) => s.foreign > 0);
+    assert.equal(stray, undefined, `a colour other than the background before the page painted: ${JSON.stringify(stray)}`);
+  });
+
+  test('open_manual twice leaves one manual window, not reloaded', async () => {
+    assert.deepEqual(await invoke(run, 'open_manual'), { status: 200, body: 'null' });
+    const handles = await waitFor('the manual window', async () => {
+      const all = await run.webdriver.handles();
+      return all.length === 2 ? all : undefined;
+    });
+    const manualHandle = handles.find((h) => h !== mainHandle);
+    await run.webdriver.switchTo(manualHandle);
+    await waitFor('the manual page', () =>
+      run.webdriver.run('return document.readyState').then((s) => (s === 'complete' ? true : undefined)),
+    );
+    const page = await run.webdriver.run('window.__firstLoad = true; return [location.href, innerWidth, innerHeight]');
+    assert.deepEqual(page, ['app://localhost/manual.html', MANUAL.width, MANUAL.height]);
+
+    await run.webdriver.switchTo(mainHandle);
+    assert.deepEqual(await invoke(run, 'open_manual'), { status: 200, body: 'null' });
+    assert.deepEqual((await run.webdriver.handles()).sort(), handles.sort());
+    await run.webdriver.switchTo(manualHandle);
+    assert.equal(await run.webdriver.run('return window.__firstLoad === true'), true, 'the manual page was reloaded');
+    const manuals = await windowsTitled(run, MANUAL.title);
+    assert.deepEqual(manuals.map((w) => [w.width, w.height]), [[MANUAL.width, MANUAL.height]]);
+  });
+
+  test('closing the main window closes the manual and the program exits with status 0', async () => {
+    await run.webdriver.switchTo(mainHandle);
+    // The driver may lose its connection as the program ends: the exit is what counts.
+    await run.webdriver.closeWindow().catch(() => {});
+    const exit = (await within(run.program.exited, 10000)) ?? 'still running after 10 s';
+    assert.deepEqual(exit, { code: 0, signal: null }, `the program did not exit cleanly${context()}`);
+    assert.deepEqual(consoleErrors(run.program), [], context());
+  });
+});
