@@ -3,7 +3,7 @@
 import { elt, fix1, fix3, fmtNumber, onFrame, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { store } from '../state.js';
-import { drawTimeCursor, makePlot } from '../plots/plot.js';
+import { makePlot } from '../plots/plot.js';
 import { formatMm } from '../plots/scales.js';
 import { PENDING, reply, shown, wp } from './results.js';
 
@@ -49,7 +49,7 @@ export const motionPanel = {
         xLabel: letter === 'z' ? 't [s]' : undefined,
         sync: 'motion',
         hover: (x, v) => `t = ${shown(fix3, x)} s · ${letter} ${mm(v[0])} à ${mm(v[1])} mm`,
-        draw: (u, ctx) => drawTimeCursor(u, ctx, wp().t, palette.inkSoft),
+        timeCursor: () => wp().t,
       });
       plot.set([motion.t, motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]);
       el.append(plot.el);

@@ -3,7 +3,7 @@
 import { bind, factList, fix0, fix1, fix2, fix3, onFrame, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { store } from '../state.js';
-import { drawTimeCursor, makePlot } from '../plots/plot.js';
+import { makePlot } from '../plots/plot.js';
 import { envelopeColumns } from '../plots/columns.js';
 import { reply, shown, wp } from './results.js';
 
@@ -25,7 +25,7 @@ export const responsePanel = {
       ],
       yInclude: [-1, 1],
       hover: (x, v) => `t = ${shown(fix3, x)} s · ${shown(fix3, v[0])}`,
-      draw: (u, ctx) => drawTimeCursor(u, ctx, wp().t, palette.inkSoft),
+      timeCursor: () => wp().t,
     });
     let drawn = null;
     el.append(

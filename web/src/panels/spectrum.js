@@ -5,7 +5,7 @@ import { palette } from '../palette.js';
 import { saveWav } from '../commands.js';
 import { refreshAll } from '../registry.js';
 import { strikeAndListen } from '../sound.js';
-import { drawMarks, drawTimeCursor, makePlot } from '../plots/plot.js';
+import { drawMarks, makePlot } from '../plots/plot.js';
 import { waveColumns } from '../plots/columns.js';
 import { reply, shown, wp } from './results.js';
 
@@ -52,7 +52,7 @@ export const spectrumPanel = {
       xFromZero: true,
       xLabel: 't [s]',
       hover: (x, v) => `t = ${shown(fix3, x)} s · ${shown(fix3, v[0])} à ${shown(fix3, v[1])}`,
-      draw: (u, ctx) => drawTimeCursor(u, ctx, wp().t, palette.inkSoft),
+      timeCursor: () => wp().t,
     });
     el.append(
       elt('div', { class: 'hrow' }, [button('Écouter', strikeAndListen), button('Enregistrer WAV', saveSound)]),

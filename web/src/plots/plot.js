@@ -32,7 +32,7 @@ function xAxis(options) {
   return x;
 }
 
-function uplotOptions(options, hoverHook) {
+function uplotOptions(options, hoverHook, drawHook) {
   const xScale = { time: false };
   if (options.xLog) Object.assign(xScale, { distr: 3, log: 10 });
   if (options.xLog || options.xFromZero) xScale.range = (u, min, max) => xRange(min, max, options);
@@ -49,15 +49,18 @@ function uplotOptions(options, hoverHook) {
     series,
     bands: options.band ? [{ series: [options.band.to, options.band.from], fill: options.band.color }] : [],
     hooks: {
-      draw: [(u) => options.draw?.(u, u.ctx)],
+      draw: [drawHook],
       setCursor: [hoverHook],
     },
   };
 }
 
 /**
+ * `options.timeCursor`, when given, returns the time at which a vertical line
+ * in --ink-soft crosses the plot.
  * @returns {{el: HTMLElement, set: (data: number[][]) => void, redraw: () => void, plot: uPlot}}
- *   `set` replaces the data columns; `redraw` repaints without rebuilding paths.
+ *   `set` replaces the data columns; `redraw`, called every display frame,
+ *   repaints without rebuilding paths once the time cursor has moved by a pixel.
  */
 export function makePlot(options) {
   const el = elt('div', { class: 'plot' });
@@ -77,8 +80,19 @@ export function makePlot(options) {
     hover.style.left = `${Math.min(x, el.clientWidth - hover.offsetWidth - 4)}px`;
   };
 
+  // The time cursor's pixel at the last paint: a frame repaints only when it moves.
+  const cursorPixel = (u) => Math.round(u.valToPos(options.timeCursor(), 'x', true));
+  let paintedCursor = null;
+  const draw = (u) => {
+    if (options.timeCursor) {
+      paintedCursor = cursorPixel(u);
+      drawTimeCursor(u, u.ctx, options.timeCursor(), palette.inkSoft);
+    }
+    options.draw?.(u, u.ctx);
+  };
+
   const empty = [[], ...options.series.map(() => [])];
-  const plot = new uPlot(uplotOptions(options, showHover), empty, el);
+  const plot = new uPlot(uplotOptions(options, showHover, draw), empty, el);
   el.append(hover);
 
   let pane = null;
@@ -106,12 +120,14 @@ export function makePlot(options) {
     el,
     plot,
     set: (data) => plot.setData(data),
-    redraw: () => plot.redraw(false),
+    redraw: () => {
+      if (options.timeCursor && !Object.is(cursorPixel(plot), paintedCursor)) plot.redraw(false);
+    },
   };
 }
 
 /** A vertical line one CSS pixel wide at x across the plotting area, when x falls inside it. */
-export function drawTimeCursor(u, ctx, x, colour) {
+function drawTimeCursor(u, ctx, x, colour) {
   const px = u.valToPos(x, 'x', true);
   const { left, top, width, height } = u.bbox;
   if (!(px >= left && px <= left + width)) return;

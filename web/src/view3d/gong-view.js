@@ -1,7 +1,8 @@
 // The 3-D view: the vibrel as its section swept along the centre line, its
 // supports, and its motion (the real motion after the strike inside its
 // envelope, or an animation of its modes). Meshes are rebuilt only when the
-// drawn geometry changes; every frame only moves them.
+// drawn geometry changes; every frame only moves them, and the scene is drawn
+// again only when something in it moved or changed.
 import {
   AmbientLight,
   BufferGeometry,
@@ -84,6 +85,11 @@ export class GongView {
     // Reused buffers of the summed mode shapes.
     this.d = new Float64Array(0);
     this.r = new Float64Array(0);
+    // The camera's and the segments' placement at the last render, and whether
+    // the scene changed otherwise since (a rebuild, the envelope, a resize, shown again).
+    this.drawnPose = new Float64Array(0);
+    this.pose = new Float64Array(0);
+    this.changed = true;
 
     this.solving = elt('div', { class: 'overlay-solving' }, ['calcul des modes…']);
     this.envelopeLabel = elt('div', { class: 'overlay-envelope' });
@@ -101,6 +107,7 @@ export class GongView {
     this.renderer.setSize(w, h);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
+    this.changed = true;
   }
 
   async fetchGeometry() {
@@ -126,7 +133,10 @@ export class GongView {
   frame(dt) {
     const result = store.lastResult;
     this.solving.hidden = !result?.solving;
-    if (!result || !this.visible) return;
+    if (!result || !this.visible) {
+      this.changed = true;
+      return;
+    }
     this.ensureGeometry(result);
     this.rebuild(result);
     this.buildEnvelope(result);
@@ -135,7 +145,31 @@ export class GongView {
     const scale = this.motionScale(result);
     if (scale !== null) this.animatePhysical(result, scale);
     else this.animateModes(result);
-    this.renderer.render(this.scene, this.camera);
+    if (this.poseMoved() || this.changed) this.renderer.render(this.scene, this.camera);
+    this.changed = false;
+  }
+
+  /** Whether the camera or a segment moved since the last frame, by comparing their placements. */
+  poseMoved() {
+    const size = 7 + 8 * this.segments.length;
+    if (this.pose.length !== size) {
+      this.pose = new Float64Array(size);
+      this.drawnPose = new Float64Array(size).fill(Number.NaN);
+    }
+    const pose = this.pose;
+    this.camera.position.toArray(pose, 0);
+    this.camera.quaternion.toArray(pose, 3);
+    let at = 7;
+    for (const { mesh } of this.segments) {
+      mesh.position.toArray(pose, at);
+      mesh.quaternion.toArray(pose, at + 3);
+      pose[at + 7] = mesh.scale.x;
+      at += 8;
+    }
+    let moved = false;
+    for (let i = 0; i < size; i++) moved ||= pose[i] !== this.drawnPose[i];
+    [this.pose, this.drawnPose] = [this.drawnPose, pose];
+    return moved;
   }
 
   // ---- geometry ----
@@ -145,6 +179,7 @@ export class GongView {
     const key = result.shape_key + (curved ? (this.geo?.generation ?? 0) : 0);
     if (key === this.builtKey) return;
     this.builtKey = key;
+    this.changed = true;
     for (const child of [...this.gong.children]) {
       this.gong.remove(child);
       child.geometry.dispose();
@@ -229,6 +264,7 @@ export class GongView {
     const key = `${wp.show_envelope}${motion?.key ?? ''}${this.geo?.generation ?? 0}${wp.section_zoom}${wp.gain}${this.builtKey}`;
     if (key === this.envelopeKey) return;
     this.envelopeKey = key;
+    this.changed = true;
     if (this.envelope) {
       this.scene.remove(this.envelope);
       this.envelope.geometry.dispose();

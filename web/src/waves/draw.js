@@ -146,6 +146,8 @@ export function drawWaves(canvas) {
   const now = performance.now();
   if (wavesState.last !== 0) wavesState.t += ((now - wavesState.last) / 1000) * wavesState.speed;
   wavesState.last = now;
+  // Behind another tab the panel has no size: nothing to paint.
+  if (canvas.clientWidth === 0) return;
 
   const ratio = window.devicePixelRatio || 1;
   const w = Math.max(200, canvas.clientWidth);

@@ -1,24 +1,22 @@
 // Start-up and the update cycle's rules, in Chromium against the browser host.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  hostAvailable, launchBrowser, nextFrames, openPage, silenceEvents, startHost, waitForCycles, waitForUpdate,
-} from '../support/host.js';
+import { nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 
-describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
+/** Notes the display frame (its time) in which the page starts each `update`. */
+const recordUpdateFrames = () => {
+  window.__updateFrames = [];
+  const fetch = window.fetch;
+  window.fetch = function (input, ...rest) {
+    if (String(input).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
+    return fetch.call(this, input, ...rest);
+  };
+};
 
+browserSuite('update cycle', (open) => {
   test('start-up: startup once, update with empty keys, motion, and the keys come back', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     const cycle = s.commands.filter((c) => ['startup', 'update', 'motion'].includes(c));
     assert.deepEqual(cycle.slice(0, 3), ['startup', 'update', 'motion']);
     assert.equal(s.commands.filter((c) => c === 'startup').length, 1);
@@ -33,7 +31,7 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     await waitForCycles(s, s.replies.motion + 1);
 
     // Every request carries the keys of the last sound, Bode and motion data received.
-    const updateReplies = await Promise.all(s.bodies.update);
+    const updateReplies = await Promise.all(s.responses.update.map((r) => r.json()));
     const held = { sound: '', bode: '' };
     s.updates.slice(0, updateReplies.length).forEach((sent, i) => {
       assert.equal(sent.haveSound, held.sound, `update ${i}`);
@@ -44,7 +42,6 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     assert.notEqual(held.sound, '');
     assert.ok(updateReplies.length >= 2);
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 
   test('a slider dragged over 50 positions: one update in flight, one follow-up with the last value', async () => {
@@ -55,7 +52,7 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     const dragEnded = new Promise((resolve) => {
       dragDone = resolve;
     });
-    const s = await openPage(browser, host, {
+    const s = await open({
       setup: async (page) => {
         await silenceEvents(page);
         await page.route('**/ipc/update', async (route) => {
@@ -69,7 +66,6 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
         });
       },
     });
-    await waitForCycles(s, 1);
     const before = s.updates.length;
     const track = s.page.locator('.field', { hasText: 'durée du son' }).locator('input[type=range]');
     const box = await track.boundingBox();
@@ -90,12 +86,30 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     assert.equal(sent.length, 2, 'the first change and one follow-up');
     assert.equal(sent[1].params.sound_seconds, 6);
     assert.equal(shown, 6);
-    await s.page.close();
+  });
+
+  test('a quick drag, several moves per display frame, starts at most one update in any frame', async () => {
+    const s = await open({ setup: (page) => page.addInitScript(recordUpdateFrames) });
+    const from = await s.page.evaluate(() => window.__updateFrames.length);
+    const moves = 240;
+    await s.page.evaluate(async (n) => {
+      const field = [...document.querySelectorAll('.field')].find((f) => f.textContent.includes('longueur libre L'));
+      const range = field.querySelector('input[type=range]');
+      for (let i = 0; i < n; i++) {
+        range.value = String(Number(range.max) * ((i % 40) / 40));
+        range.dispatchEvent(new Event('input'));
+        if (i % 4 === 3) await new Promise((resolve) => requestAnimationFrame(resolve));
+      }
+    }, moves);
+    await waitForCycles(s, s.updates.length);
+    const frames = (await s.page.evaluate(() => window.__updateFrames)).slice(from);
+    assert.ok(frames.length >= 2 && frames.length <= moves / 4, `${frames.length} updates for ${moves} moves`);
+    assert.equal(new Set(frames).size, frames.length, `update frames ${frames}`);
   });
 
   test('an aborted update logs "update failed" and sends no motion', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    // No "fe-solved": no cycle of its own may be under way when updates start failing.
+    const s = await open({ setup: silenceEvents });
     await s.page.route('**/ipc/update', (route) => route.abort());
     const motions = s.commands.filter((c) => c === 'motion').length;
     const failed = s.page.waitForEvent('console', (m) => m.type() === 'error' && m.text().includes('update failed'));
@@ -104,6 +118,5 @@ describe('update cycle', { skip: !hostAvailable() && 'no browser host built' }, 
     await failed;
     await nextFrames(s.page, 3);
     assert.equal(s.commands.filter((c) => c === 'motion').length, motions);
-    await s.page.close();
   });
 });

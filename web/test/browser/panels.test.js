@@ -1,8 +1,9 @@
 // The dock's default layout and the parameter panels: every control writes its
 // own field of the next update.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles, waitForUpdate } from '../support/host.js';
+import { waitForUpdate } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 
 const field = (page, label) => page.locator('.field', { has: page.locator('.sub', { hasText: label }) });
 const numberBox = (page, label) => field(page, label).locator('input.num');
@@ -43,20 +44,9 @@ const CONTROLS = [
   ['Son', (p) => p.locator('.hrow input.num').nth(1).fill('500').then(() => p.keyboard.press('Enter')), (q) => q.low_pass[1] === 500],
 ];
 
-describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
-
+browserSuite('dock and parameter panels', (open) => {
   test('the default layout shows every panel in its group, the first tab shown', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     const groups = await s.page.$$eval('.dv-groupview', (views) =>
       views.map((g) => ({
         tabs: [...g.querySelectorAll('.dv-tab')].map((t) => t.textContent.trim()),
@@ -80,12 +70,10 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
     }
     assert.equal(groups.length, expected.length);
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 
   test('the tab menu maximises and floats panels; the default layout brings everything back', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     const tab = (title) => s.page.locator('.dv-tab').getByText(title, { exact: true });
     const menuItems = () =>
       s.page.locator('.tab-menu:not([hidden]) button').evaluateAll((bs) => bs.map((b) => b.textContent + (b.disabled ? ' (off)' : '')));
@@ -113,12 +101,10 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
     assert.equal(await s.page.locator('.dv-groupview').count(), 7);
     assert.equal(await s.page.locator('.menu.open').count(), 0);
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 
   test('every parameter control changes its own field of the next update', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     for (const [tab, act, check] of CONTROLS) {
       const from = s.updates.length;
       await showTab(s.page, tab);
@@ -128,12 +114,10 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
       });
     }
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 
   test('switching the form rebuilds the panels that depend on it', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
     await showTab(s.page, 'Forme');
     assert.ok(await field(s.page, 'rayon').isVisible());
@@ -148,11 +132,10 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
     await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
     await s.page.getByRole('button', { name: 'Droit', exact: true }).click();
     assert.ok(await s.page.getByText('pertes au talon, axe 1').isVisible());
-    await s.page.close();
   });
 
   test('a material index past the table shows "personnalisé" and its sliders', async () => {
-    const s = await openPage(browser, host, {
+    const s = await open({
       setup: (page) =>
         page.route('**/ipc/startup', async (route) => {
           const response = await route.fetch();
@@ -161,10 +144,8 @@ describe('dock and parameter panels', { skip: !hostAvailable() && 'no browser ho
           await route.fulfill({ response, json: data });
         }),
     });
-    await waitForCycles(s, 1);
     const select = s.page.locator('select').nth(1);
     assert.equal(await select.evaluate((el) => el.options[el.selectedIndex].text), 'personnalisé');
     assert.ok(await field(s.page, "module d'Young E").isVisible());
-    await s.page.close();
   });
 });

@@ -1,9 +1,10 @@
 // The result panels: properties, modes, tuning, response, spectrum, Bode,
 // motion and waves, on the real physics when the back end is built.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, unlinkSync } from 'node:fs';
-import { artifactPath, hostAvailable, launchBrowser, nextFrames, openPage, startHost, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
+import { artifactPath, nextFrames, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 import { RICH_REPLIES } from '../support/rich-replies.js';
 import { logTickText, logTicks } from '../../src/plots/scales.js';
 
@@ -54,21 +55,10 @@ function recordReplies(page) {
   return replies;
 }
 
-describe('result panels', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost({ replies: RICH_REPLIES }), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
-
-  test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async () => {
-    const s = await openPage(browser, host);
+browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
+  test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async (t) => {
+    const s = await open();
     const { page } = s;
-    await waitForCycles(s, 1);
     await showTab(page, 'Section');
     await page.locator('button.icon').nth(0).click();
     await typeInto(page, 'diamètre', '0.6');
@@ -81,12 +71,14 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     const el1 = page.locator('table.modes tr', { has: page.locator('td.pick', { hasText: /^EL1$/ }) });
     const f1 = Number(await el1.locator('td.num').nth(2).innerText());
     assert.ok(Math.abs(f1 - 52) < 1, `EL1 at ${f1} Hz`);
+    t.diagnostic(`EL1 of the 90 mm wire: ${f1} Hz`);
 
     await setTarget(page, 1788);
     await waitForUpdate(s.updates, (u) => u.params.target_hz === 1788);
     await settled(s);
     const length = firstNumber(await fact(page, 'L pour la cible'));
     assert.ok(Math.abs(length - 15.4) < 0.15, `L pour la cible ${length} mm`);
+    t.diagnostic(`L pour la cible 1788 Hz: ${length} mm`);
 
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await showTab(page, 'Forme');
@@ -96,20 +88,19 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await settled(s);
     const freqs = await page.locator('table.modes tbody tr').evaluateAll((rows) => rows.slice(0, 2).map((r) => Number(r.children[2].textContent)));
     assert.ok(Math.abs(freqs[0] - 105.2) < 1.1 && Math.abs(freqs[1] - 118.7) < 1.2, `first modes ${freqs}`);
+    t.diagnostic(`first modes of the 300° arc: ${freqs.join(' and ')} Hz`);
     assert.deepEqual(s.errors, []);
-    await page.close();
   });
 
   test('Bode ticks from 20 Hz to 10 kHz are labelled; plots keep their objects across cycles', async () => {
     let replies;
-    const s = await openPage(browser, host, {
+    const s = await open({
       setup: (page) => {
         replies = recordReplies(page);
         return recordCanvasTexts(page);
       },
     });
     const { page } = s;
-    await waitForCycles(s, 1);
     await showTab(page, 'Réponse en fréquence');
     const bode = shownPane(page, 'Réponse en fréquence');
     await bode.locator('.uplot').nth(1).waitFor();
@@ -134,14 +125,12 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await showTab(page, 'Réponse à la frappe');
     assert.equal(await page.locator('canvas[data-kept="yes"]').count(), marked);
     assert.deepEqual(s.errors, []);
-    await page.close();
   });
 
   test('unticking a mode removes its label from the next request and changes the Bode key; "aucun" and "tous"', async () => {
-    const s = await openPage(browser, host);
+    const s = await open();
     const { page } = s;
     const replies = recordReplies(page);
-    await waitForCycles(s, 1);
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await page.locator('table.modes td.pick', { hasText: '·' }).first().waitFor({ timeout: 60000 });
     await settled(s);
@@ -161,13 +150,11 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0, { from: s.updates.indexOf(none) + 1 });
     await settled(s);
     assert.ok(await page.locator('table.modes td.tick input').evaluateAll((inputs) => inputs.every((i) => i.checked)));
-    await page.close();
   });
 
   test('an invalid hexagon shows "Section invalide : …" alone in Properties, Modes and Tuning', async () => {
-    const s = await openPage(browser, host);
+    const s = await open();
     const { page } = s;
-    await waitForCycles(s, 1);
     await showTab(page, 'Section');
     await page.locator('button.icon').nth(8).click();
     await typeInto(page, 'paire 1 : face +', '5');
@@ -178,13 +165,11 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
       await pane.locator('.callout.error', { hasText: /^Section invalide : / }).waitFor();
       assert.equal(await pane.locator('table, .facts, canvas, button').count(), 0, tab);
     }
-    await page.close();
   });
 
   test('spectrum: "Écouter" plays; "Enregistrer WAV" shows the written file; a refused write shows in the alert colour', async () => {
-    const s = await openPage(browser, host);
+    const s = await open();
     const { page } = s;
-    await waitForCycles(s, 1);
     await showTab(page, 'Son et spectre');
     const played = page.waitForResponse((r) => r.url().endsWith('/ipc/samples'));
     await page.getByRole('button', { name: 'Écouter', exact: true }).click();
@@ -204,14 +189,13 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await page.getByRole('button', { name: 'Enregistrer WAV' }).click();
     await page.waitForFunction(() => [...document.querySelectorAll('.pane .hint')].some((h) => h.textContent.startsWith('échec')));
     assert.equal(await colour(), 'rgb(255, 91, 108)');
-    await page.close();
   });
 
   test('milling on a curved vibrel: busy while the search runs, the page keeps updating, then a plan or its error', async () => {
     // The search's request is held until the page has shown that it keeps updating.
     let release;
     const held = new Promise((resolve) => (release = resolve));
-    const s = await openPage(browser, host, {
+    const s = await open({
       setup: (page) =>
         page.route('**/ipc/cut_plan', async (route) => {
           await held;
@@ -219,7 +203,6 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
         }),
     });
     const { page } = s;
-    await waitForCycles(s, 1);
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     const search = page.getByRole('button', { name: 'Chercher où et combien fraiser' });
     await search.waitFor({ timeout: 60000 });
@@ -241,12 +224,11 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await page.locator('.callout.error', { hasText: 'Pas de modes calculés.' }).waitFor();
     // The browser itself notes the refused request; nothing else may have failed.
     assert.deepEqual(s.errors.filter((e) => !e.includes('status of 500')), []);
-    await page.close();
   });
 
   test('"Appliquer L" writes the length only when the reply sent a finite one', async () => {
     let nullLength = true;
-    const s = await openPage(browser, host, {
+    const s = await open({
       setup: (page) =>
         page.route('**/ipc/update', async (route) => {
           const response = await route.fetch();
@@ -257,7 +239,6 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     });
     const { page } = s;
     const replies = recordReplies(page);
-    await waitForCycles(s, 1);
     const apply = page.locator('button.primary', { hasText: 'Appliquer L' });
     await apply.waitFor();
     assert.equal(await apply.innerText(), 'Appliquer L = — mm');
@@ -271,13 +252,11 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     const lTim = replies.at(-1).tuning.l_tim;
     await page.locator('button.primary', { hasText: `Appliquer L = ${lTim.toFixed(3)} mm` }).click();
     await waitForUpdate(s.updates, (u) => u.params.length_mm === lTim);
-    await page.close();
   });
 
   test('a window with every result panel filled, kept as screenshots', async () => {
-    const s = await openPage(browser, host);
+    const s = await open({ cycles: 2 });
     const { page } = s;
-    await waitForCycles(s, 2);
     await page.screenshot({ path: artifactPath('results-first-tabs.png') });
     for (const tab of ['Propriétés de la section', 'Réponse à la frappe', 'Mouvement [mm]']) await showTab(page, tab);
     await nextFrames(page, 3);
@@ -285,7 +264,10 @@ describe('result panels', { skip: !hostAvailable() && 'no browser host built' },
     await showTab(page, 'Ondes');
     await new Promise((r) => setTimeout(r, 500));
     await page.screenshot({ path: artifactPath('results-waves.png') });
+    await showTab(page, 'Réponse en fréquence');
+    await page.locator('.pane .uplot').nth(1).waitFor();
+    await nextFrames(page, 3);
+    await page.screenshot({ path: artifactPath('results-bode.png') });
     assert.deepEqual(s.errors, []);
-    await page.close();
   });
 });

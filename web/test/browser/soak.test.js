@@ -1,8 +1,9 @@
 // A bounded soak: slider steps with the Motion panel open, which rebuilds its
 // three plots after every completed update cycle.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from '../support/host.js';
+import { waitForCycles } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 import { RICH_REPLIES } from '../support/rich-replies.js';
 
 const STEPS = 2000;
@@ -19,21 +20,10 @@ const dragSteps = (page, steps) =>
     }
   }, steps);
 
-describe('soak', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost({ replies: RICH_REPLIES }), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
-
+browserSuite('soak', { replies: RICH_REPLIES }, (open) => {
   test(`${STEPS} slider steps with the Motion panel open leave the plots and the heap flat`, async () => {
-    const s = await openPage(browser, host);
+    const s = await open();
     const { page } = s;
-    await waitForCycles(s, 1);
     // Without the 3-D view, whose software rendering would take most of each frame.
     await page.getByRole('button', { name: 'Boîtes' }).click();
     await page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').click();
@@ -60,6 +50,5 @@ describe('soak', { skip: !hostAvailable() && 'no browser host built' }, () => {
     const growth = end.usedSize - start.usedSize;
     assert.ok(growth < 2e6, `heap grew by ${growth} bytes over ${cycles} cycles`);
     assert.deepEqual(s.errors, []);
-    await page.close();
   });
 });

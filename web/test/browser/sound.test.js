@@ -1,7 +1,8 @@
 // The strike sound: Space plays one buffer at 48000 Hz of the sound's length.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { hostAvailable, launchBrowser, nextFrames, openPage, startHost, waitForCycles } from '../support/host.js';
+import { nextFrames } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 
 /** Records every buffer that starts playing: its length, rate and peak. */
 const recordPlayback = () => {
@@ -15,20 +16,9 @@ const recordPlayback = () => {
   };
 };
 
-describe('strike sound', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
-
+browserSuite('strike sound', (open) => {
   test('Space plays the strike once; in a number box it types instead', async () => {
-    const s = await openPage(browser, host, { setup: (page) => page.addInitScript(recordPlayback) });
-    await waitForCycles(s, 1);
+    const s = await open({ setup: (page) => page.addInitScript(recordPlayback) });
     await s.page.locator('#bar .ident').click();
     await s.page.keyboard.press('Space');
     await s.page.waitForFunction(() => window.__played.length === 1, null, { timeout: 30000 });
@@ -46,6 +36,5 @@ describe('strike sound', { skip: !hostAvailable() && 'no browser host built' }, 
     assert.match(await box.inputValue(), / $/);
     assert.equal(await s.page.evaluate(() => window.__played.length), 1);
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 });

@@ -1,10 +1,9 @@
 // The 3-D view: the straight default and an arc are drawn; a closed view asks
 // for no geometry. Screenshots of the whole window are kept as artefacts.
-import { after, before, describe, test } from 'node:test';
+import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import {
-  artifactPath, hostAvailable, launchBrowser, nextFrames, openPage, silenceEvents, startHost, waitForCycles, waitForUpdate,
-} from '../support/host.js';
+import { artifactPath, nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
+import { browserSuite } from '../support/suite.js';
 
 /** Pixels of the view's canvas that differ from the background. */
 async function drawnPixels(page) {
@@ -27,20 +26,9 @@ async function drawnPixels(page) {
 
 const since = (commands, from, name) => commands.slice(from).filter((c) => c === name).length;
 
-describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () => {
-  let host;
-  let browser;
-  before(async () => {
-    [host, browser] = await Promise.all([startHost(), launchBrowser()]);
-  });
-  after(async () => {
-    await browser?.close();
-    await host?.close();
-  });
-
+browserSuite('3-D view', (open) => {
   test('the straight default and then an arc are drawn', async () => {
-    const s = await openPage(browser, host);
-    await waitForCycles(s, 1);
+    const s = await open();
     await nextFrames(s.page, 3);
     const straight = await drawnPixels(s.page);
     assert.ok(straight > 2000, `${straight} pixels drawn`);
@@ -61,22 +49,15 @@ describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () =
     assert.notEqual(arc, straight);
     await s.page.screenshot({ path: artifactPath('window-arc.png') });
     assert.deepEqual(s.errors, []);
-    await s.page.close();
   });
 
   test('closing the view sends show_3d false and stops its geometry fetches', async () => {
-    const s = await openPage(browser, host, { setup: silenceEvents });
-    await waitForCycles(s, 1);
+    const s = await open({ setup: silenceEvents });
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
     await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
 
     // The Waves panel keeps its own copy of the geometry: one fetch per new generation.
-    const generations = new Set();
-    s.page.on('response', async (r) => {
-      if (!r.url().endsWith('/ipc/update')) return;
-      const reply = await r.json().catch(() => null);
-      if (reply) generations.add(reply.fe_generation);
-    });
+    const repliesFrom = s.responses.update.length;
     await s.page.getByRole('button', { name: 'Boîtes' }).click();
     await s.page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').uncheck();
     const closedAt = s.commands.length;
@@ -91,6 +72,8 @@ describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () =
     }
     const last = await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === 25, { from: updatesAt });
     assert.equal(last.params.show_3d, false);
+    const replies = await Promise.all(s.responses.update.slice(repliesFrom).map((r) => r.json()));
+    const generations = new Set(replies.map((reply) => reply.fe_generation));
     assert.ok(since(s.commands, closedAt, 'fe_geometry') <= generations.size, 'the closed view fetched no geometry');
 
     // Re-opened within the active group, the view is shown again and fetches the
@@ -104,6 +87,5 @@ describe('3-D view', { skip: !hostAvailable() && 'no browser host built' }, () =
     await duration.press('Enter');
     await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3 && u.params.show_3d === true);
     assert.ok(since(s.commands, openedAt, 'fe_geometry') >= 1, `the shown view fetches the new generation: ${s.commands.slice(closedAt)}`);
-    await s.page.close();
   });
 });

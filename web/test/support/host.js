@@ -62,12 +62,13 @@ export async function openPage(browser, host, { setup } = {}) {
   const commands = [];
   const updates = [];
   const replies = { motion: 0 };
-  // Bodies of the update and motion replies, in the order of their requests.
-  const bodies = { update: [], motion: [] };
+  // The update and motion responses, in the order of their requests; their
+  // bodies are read only when a test asks, so that measurements stay honest.
+  const responses = { update: [], motion: [] };
   page.on('response', (r) => {
     const path = new URL(r.url()).pathname;
     if (path === '/ipc/motion') replies.motion += 1;
-    if (path === '/ipc/update' || path === '/ipc/motion') bodies[path.slice(5)].push(r.json().catch(() => undefined));
+    if (path === '/ipc/update' || path === '/ipc/motion') responses[path.slice(5)].push(r);
   });
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
   page.on('pageerror', (e) => errors.push(e.message));
@@ -79,7 +80,7 @@ export async function openPage(browser, host, { setup } = {}) {
   });
   if (setup) await setup(page);
   await page.goto(host.url);
-  const session = { page, errors, commands, updates, replies, bodies };
+  const session = { page, errors, commands, updates, replies, responses };
   return session;
 }
 

@@ -1,0 +1,101 @@
+// Frame times of the page in Chromium while a slider is dragged on the default
+// straight vibrel, with the 3-D view open (or closed with --no-3d), and the
+// update cycles started per display frame. Run by hand; prints the median and
+// the 95th percentile. Uses the back end's browser host, or the stand-in with
+// VIBREL_HOST=stub.
+//
+//   node bench/frames.js [--no-3d] [--steps N] [--trace FILE] [-- chromium flags…]
+//
+// Chromium flags after "--" replace the tests' GPU flag (--disable-gpu), e.g.
+// `-- --use-angle=swiftshader --enable-unsafe-swiftshader` to composite with
+// SwiftShader instead of reading WebGL frames back to a software compositor.
+import { writeFileSync } from 'node:fs';
+import { chromium } from 'playwright-core';
+import { CHROMIUM_ARGS, CHROMIUM_PATH } from '../test/support/chromium.js';
+import { openPage, startHost, waitForCycles } from '../test/support/host.js';
+
+const argv = process.argv.slice(2);
+const split = argv.includes('--') ? argv.indexOf('--') : argv.length;
+const own = argv.slice(0, split);
+const flags = argv.slice(split + 1);
+const with3d = !own.includes('--no-3d');
+const traceFile = own.includes('--trace') ? own[own.indexOf('--trace') + 1] : null;
+const DRAG_STEPS = own.includes('--steps') ? Number(own[own.indexOf('--steps') + 1]) : 240;
+
+/** Frame times, and the frame time of every `update` request the page starts. */
+const recordFrames = () => {
+  window.__frames = [];
+  window.__updateFrames = [];
+  const tick = (t) => {
+    window.__frames.push(t);
+    requestAnimationFrame(tick);
+  };
+  requestAnimationFrame(tick);
+  const fetch = window.fetch;
+  window.fetch = function (input, ...rest) {
+    if (String(input).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
+    return fetch.call(this, input, ...rest);
+  };
+};
+
+const quantile = (sorted, q) => sorted[Math.min(sorted.length - 1, Math.floor(q * sorted.length))];
+
+const args = flags.length ? [...CHROMIUM_ARGS.filter((a) => a !== '--disable-gpu'), ...flags] : CHROMIUM_ARGS;
+const [host, browser] = await Promise.all([startHost(), chromium.launch({ executablePath: CHROMIUM_PATH, args })]);
+const s = await openPage(browser, host, { setup: (page) => page.addInitScript(recordFrames) });
+const { page } = s;
+await waitForCycles(s, 1);
+const paint = await page.evaluate(() => performance.getEntriesByName('first-paint')[0]?.startTime ?? null);
+const renderer = await page.evaluate(() => {
+  const gl = document.createElement('canvas').getContext('webgl2');
+  const info = gl?.getExtension('WEBGL_debug_renderer_info');
+  return gl ? gl.getParameter(info ? info.UNMASKED_RENDERER_WEBGL : gl.RENDERER) : 'no WebGL';
+});
+if (!with3d) {
+  await page.getByRole('button', { name: 'Boîtes' }).click();
+  await page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').uncheck();
+  await page.mouse.click(1, 1);
+}
+// Past the splash and the first solve, so the drag meets the page at rest.
+await new Promise((r) => setTimeout(r, 2500));
+
+const cdp = traceFile ? await page.context().newCDPSession(page) : null;
+const events = [];
+if (cdp) {
+  cdp.on('Tracing.dataCollected', (e) => events.push(...e.value));
+  await cdp.send('Tracing.start', {
+    traceConfig: { includedCategories: ['devtools.timeline', 'disabled-by-default-devtools.timeline', 'toplevel', 'gpu', 'blink', 'cc', 'v8.execute'] },
+    transferMode: 'ReportEvents',
+  });
+}
+
+const track = page.locator('.field', { hasText: 'durée du son' }).locator('input[type=range]');
+const box = await track.boundingBox();
+const y = box.y + box.height / 2;
+const updatesBefore = s.updates.length;
+await page.mouse.move(box.x + 7, y);
+await page.mouse.down();
+const from = await page.evaluate(() => [window.__frames.length, window.__updateFrames.length]);
+const began = Date.now();
+for (let i = 0; i <= DRAG_STEPS; i++) await page.mouse.move(box.x + 7 + (i % 80) * ((box.width - 14) / 80), y);
+await page.mouse.up();
+const seconds = (Date.now() - began) / 1000;
+const { times, updateFrames } = await page.evaluate(([f, u]) => ({ times: window.__frames.slice(f), updateFrames: window.__updateFrames.slice(u) }), from);
+
+if (cdp) {
+  const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
+  await cdp.send('Tracing.end');
+  await done;
+  writeFileSync(traceFile, JSON.stringify({ traceEvents: events }));
+}
+
+const gaps = times.slice(1).map((t, i) => t - times[i]).sort((a, b) => a - b);
+const perFrame = new Map();
+for (const t of updateFrames) perFrame.set(t, (perFrame.get(t) ?? 0) + 1);
+console.log(`WebGL: ${renderer}; flags: ${args.join(' ')}`);
+console.log(`3-D view ${with3d ? 'open' : 'closed'}; first paint ${paint?.toFixed(0)} ms after navigation`);
+console.log(`drag of ${DRAG_STEPS} pointer moves over ${seconds.toFixed(1)} s: ${gaps.length} frames, ` +
+  `median ${quantile(gaps, 0.5).toFixed(1)} ms, 95th percentile ${quantile(gaps, 0.95).toFixed(1)} ms, longest ${gaps.at(-1).toFixed(1)} ms`);
+console.log(`updates sent: ${s.updates.length - updatesBefore}; most started in one frame: ${Math.max(0, ...perFrame.values())}`);
+await browser.close();
+await host.close();

@@ -1,0 +1,35 @@
+// The start-up shared by every browser test file: one host and one Chromium per
+// suite, and per test a page that has completed its first update cycle, closed
+// when the test ends, passed or failed.
+import { after, afterEach, before, describe } from 'node:test';
+import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from './host.js';
+
+/**
+ * Runs `body(open)` as a suite on a host started with `hostOptions` (the
+ * stand-in's replies; the real back end ignores them). `open({ setup, cycles })`
+ * opens a page (`setup` runs before the navigation) and waits for `cycles`
+ * complete update cycles, 1 unless told; it returns the session of `openPage`.
+ */
+export function browserSuite(name, hostOptions, body) {
+  if (typeof hostOptions === 'function') [hostOptions, body] = [{}, hostOptions];
+  describe(name, { skip: !hostAvailable() && 'no browser host built' }, () => {
+    let host;
+    let browser;
+    const pages = [];
+    before(async () => {
+      [host, browser] = await Promise.all([startHost(hostOptions), launchBrowser()]);
+    });
+    // Routes still answering when the test ends are dropped, not failed.
+    afterEach(() => Promise.all(pages.splice(0).map((page) => page.unrouteAll({ behavior: 'ignoreErrors' }).then(() => page.close()))));
+    after(async () => {
+      await browser?.close();
+      await host?.close();
+    });
+    body(async ({ setup, cycles = 1 } = {}) => {
+      const s = await openPage(browser, host, { setup });
+      pages.push(s.page);
+      await waitForCycles(s, cycles);
+      return s;
+    });
+  });
+}
