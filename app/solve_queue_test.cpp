@@ -57,9 +57,12 @@ struct Rig {
     return rig;
   }
 
+  // The time is read before the call: the queue stamps the request inside
+  // it, and a later reading would make its 250 ms look a little short.
   Rig::Solve request(const std::string& key, int tag) {
+    const auto at = Clock::now();
     queue.request(FakeParams{key, tag}, key);
-    return {key, tag, Clock::now()};
+    return {key, tag, at};
   }
 
   bool wait_generation(std::uint64_t generation, std::chrono::milliseconds limit = 3000ms) {
