@@ -19,23 +19,13 @@
 
 #include "shell/assets.hpp"
 #include "shell/hosts.hpp"
+#include "shell/post_to_main.hpp"
 
 namespace vibrel::shell {
 
 namespace {
 
 constexpr std::string_view origin = "app://localhost/";
-
-void post_to_main(std::function<void()> task) {
-  auto* heap = new std::function<void()>(std::move(task));
-  g_idle_add_full(
-      G_PRIORITY_HIGH_IDLE,
-      [](gpointer data) -> gboolean {
-        (*static_cast<std::function<void()>*>(data))();
-        return G_SOURCE_REMOVE;
-      },
-      heap, [](gpointer data) { delete static_cast<std::function<void()>*>(data); });
-}
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* type, const std::string& bytes) {
   GInputStream* stream = g_memory_input_stream_new_from_data(g_memdup2(bytes.data(), bytes.size()),
