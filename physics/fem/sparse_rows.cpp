@@ -61,49 +61,44 @@ inline void row_sums(const SparseRows& a, std::size_t i, const double* x, Eigen:
   for (; c0 < q; ++c0) row_band<1>(a, i, x, q, c0, finish);
 }
 
-}  // namespace
-
-SparseRows symmetric_rows(const Skyline& s) {
+// Builds rows from the skyline's entries: `place(i, c, v, emit)` emits each
+// entry (i, c, v) where it belongs as emit(row, column, value). Entries are
+// placed twice, once to count each row and once to fill it.
+template <class Place>
+SparseRows rows_of(const Skyline& s, Place place) {
   RowBuilder rows(s.size());
   for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    rows.count(i, v);
-    if (c != i) rows.count(c, v);
+    place(i, c, v, [&](std::size_t row, std::size_t, double x) { rows.count(row, x); });
   });
   SparseRows out;
   rows.allocate(out);
-  // Row r gets its lower entries when row r is visited and its upper ones
-  // (r, i > r) when the later rows i are: columns come out ascending.
   for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    rows.put(out, i, c, v);
-    if (c != i) rows.put(out, c, i, v);
+    place(i, c, v, [&](std::size_t row, std::size_t col, double x) { rows.put(out, row, col, x); });
   });
   return out;
+}
+
+}  // namespace
+
+// Row r gets its lower entries when row r is visited and its upper ones
+// (r, i > r) when the later rows i are: columns come out ascending.
+SparseRows symmetric_rows(const Skyline& s) {
+  return rows_of(s, [](std::size_t i, std::size_t c, double v, auto emit) {
+    emit(i, c, v);
+    if (c != i) emit(c, i, v);
+  });
 }
 
 SparseRows strict_lower_rows(const Skyline& s) {
-  RowBuilder rows(s.size());
-  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    if (c != i) rows.count(i, v);
+  return rows_of(s, [](std::size_t i, std::size_t c, double v, auto emit) {
+    if (c != i) emit(i, c, v);
   });
-  SparseRows out;
-  rows.allocate(out);
-  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    if (c != i) rows.put(out, i, c, v);
-  });
-  return out;
 }
 
 SparseRows strict_upper_rows(const Skyline& s) {
-  RowBuilder rows(s.size());
-  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    if (c != i) rows.count(c, v);
+  return rows_of(s, [](std::size_t i, std::size_t c, double v, auto emit) {
+    if (c != i) emit(c, i, v);
   });
-  SparseRows out;
-  rows.allocate(out);
-  for_each_entry(s, [&](std::size_t i, std::size_t c, double v) {
-    if (c != i) rows.put(out, c, i, v);
-  });
-  return out;
 }
 
 void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
