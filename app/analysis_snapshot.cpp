@@ -166,14 +166,17 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
     cache.filters = sound_filters(p);
     if (in.held_sound_key != key) {
       const std::vector<float> samples = synth_strike(cache.partials, cache.sound_seconds, cache.filters);
+      const std::vector<SpectrumLine> spectrum =
+          sound_spectrum(samples, spectrum_upper_freq(cache.partials), cache.spectrum_plan);
+      const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
+      // The spectrum is most of the reply: room for it and the outline once.
+      w.reserve_points(spectrum.size() + wave.size());
       w.begin_object().key("key").string(key).key("peaks").begin_array();
       for (const Partial& part : cache.partials) w.number(part.freq);
       w.end_array().key("spectrum").begin_array();
-      for (const SpectrumLine& line : sound_spectrum(samples, spectrum_upper_freq(cache.partials), cache.spectrum_plan)) {
-        w.point(line.freq_hz, line.level_db);
-      }
+      for (const SpectrumLine& line : spectrum) w.point(line.freq_hz, line.level_db);
       w.end_array().key("wave").begin_array();
-      for (const WavePoint& pt : signal_envelope(samples, p.sound_seconds, 1500)) w.point(pt.t_s, pt.value);
+      for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
       w.end_array().end_object();
     } else {
       w.null();

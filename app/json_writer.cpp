@@ -120,6 +120,25 @@ JsonWriter& JsonWriter::numbers(const std::vector<double>& values) {
   return end_array();
 }
 
-JsonWriter& JsonWriter::point(double x, double y) { return begin_array().number(x).number(y).end_array(); }
+void JsonWriter::reserve_points(std::size_t count) {
+  // "[x,y]" and its separator, with room for the longest numbers: only the
+  // part written is ever touched.
+  out_.reserve(out_.size() + count * (2 * max_json_number_chars + 4));
+}
+
+JsonWriter& JsonWriter::point(double x, double y) {
+  // One piece of text, appended once: spectra and envelopes are long lists
+  // of points.
+  separate();
+  char text[2 * max_json_number_chars + 3];
+  char* end = text;
+  *end++ = '[';
+  end = write_json_number(end, x, NumberNotation::PlainMidRange);
+  *end++ = ',';
+  end = write_json_number(end, y, NumberNotation::PlainMidRange);
+  *end++ = ']';
+  out_.append(text, end);
+  return *this;
+}
 
 }  // namespace vibrel

@@ -3,6 +3,7 @@
 // tree, so large arrays (spectra, mode shapes, envelopes) cost one pass.
 // A number that is infinite or not a number is written as null.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <string_view>
@@ -32,6 +33,10 @@ class JsonWriter {
 
   JsonWriter& numbers(const std::vector<double>& values);
   JsonWriter& point(double x, double y);
+
+  // Makes room for `count` more points at once, so that a long list is
+  // written without the text being copied as it grows.
+  void reserve_points(std::size_t count);
 
   std::string take() { return std::move(out_); }
   const std::string& text() const { return out_; }

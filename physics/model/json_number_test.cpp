@@ -3,7 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
 #include <limits>
+#include <random>
 #include <string>
 
 namespace vibrel {
@@ -35,6 +39,10 @@ TEST(JsonNumber, ShortestTextInBothNotations) {
       {1.2345678901234568e20, "123456789012345683968", "1.2345678901234568e+20"},
       {std::numeric_limits<double>::max(), "1.7976931348623157e+308", "1.7976931348623157e+308"},
       {std::numeric_limits<double>::min(), "2.2250738585072014e-308", "2.2250738585072014e-308"},
+      // The longest texts of each notation.
+      {-std::numeric_limits<double>::min(), "-2.2250738585072014e-308", "-2.2250738585072014e-308"},
+      {-1.2345678901234567e-4, "-0.00012345678901234567", "-0.00012345678901234567"},
+      {-1234567890123456.8, "-1234567890123456.8", "-1234567890123456.8"},
       {std::numeric_limits<double>::denorm_min(), "5e-324", "5e-324"},
       {std::nan(""), "null", "null"},
       {-std::numeric_limits<double>::infinity(), "null", "null"},
@@ -71,6 +79,78 @@ TEST(JsonNumber, Float32) {
     EXPECT_EQ(shorter, c.shorter);
     EXPECT_EQ(plain, c.plain_mid_range);
   }
+}
+
+template <class Float>
+Float read_back(const char* text) {
+  if constexpr (sizeof(Float) == 4) {
+    return std::strtof(text, nullptr);
+  } else {
+    return std::strtod(text, nullptr);
+  }
+}
+
+// The fewest significant digits with which printf's correctly rounded %e
+// text reads back to `value`: the length of the shortest text, found
+// independently of the writer. (At a power of two the nearest text of some
+// length may miss while another of that length reads back; callers skip
+// those values.)
+template <class Float>
+int fewest_digits(Float value) {
+  for (int digits = 1;; ++digits) {
+    char text[64];
+    std::snprintf(text, sizeof text, "%.*e", digits - 1, static_cast<double>(value));
+    if (read_back<Float>(text) == value) return digits;
+  }
+}
+
+// Digits from the first to the last that is not zero: the zeros that end a
+// whole number written plainly are not counted.
+int significant_digits(const std::string& text) {
+  const std::string mantissa = text.substr(0, text.find('e'));
+  const std::size_t first = mantissa.find_first_of("123456789");
+  if (first == std::string::npos) return 1;
+  const std::size_t last = mantissa.find_last_of("123456789");
+  int digits = 0;
+  for (std::size_t i = first; i <= last; ++i) digits += mantissa[i] != '.';
+  return digits;
+}
+
+// Random bit patterns of every magnitude: each text reads back to its value
+// with the fewest digits, uses an exponent exactly outside 1e-4 .. 1e16 in
+// the plain notation, and fits the room that writers keep for a number.
+template <class Float, class Bits>
+void check_random_values(std::uint64_t seed) {
+  constexpr Bits fraction_mask = (Bits{1} << (std::numeric_limits<Float>::digits - 1)) - 1;
+  std::mt19937_64 random(seed);
+  for (int i = 0; i < 5000; ++i) {
+    const Bits bits = static_cast<Bits>(random());
+    Float value;
+    std::memcpy(&value, &bits, sizeof value);
+    if (!std::isfinite(value)) continue;
+    const double magnitude = std::abs(static_cast<double>(value));
+    for (NumberNotation notation : {NumberNotation::Shorter, NumberNotation::PlainMidRange}) {
+      char text[max_json_number_chars];
+      const std::string written(text, write_json_number(text, value, notation));
+      ASSERT_EQ(read_back<Float>(written.c_str()), value) << written;
+      ASSERT_LE(written.size(), 24u) << written;
+      const bool exponent = written.find('e') != std::string::npos;
+      if (notation == NumberNotation::PlainMidRange) {
+        ASSERT_EQ(exponent, value != 0 && (magnitude < 1e-4 || magnitude >= 1e16)) << written;
+      }
+      // A whole number beyond the type's exact integers may be written
+      // plainly with all its digits (the shorter notation's rule).
+      const bool long_whole = !exponent && magnitude >= std::ldexp(1.0, std::numeric_limits<Float>::digits);
+      if ((bits & fraction_mask) != 0 && !long_whole) {
+        ASSERT_EQ(significant_digits(written), fewest_digits(value)) << written;
+      }
+    }
+  }
+}
+
+TEST(JsonNumber, RandomValuesReadBackWithFewestDigits) {
+  check_random_values<double, std::uint64_t>(1);
+  check_random_values<float, std::uint32_t>(2);
 }
 
 }  // namespace

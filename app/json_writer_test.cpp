@@ -1,0 +1,24 @@
+#include "app/json_writer.hpp"
+
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+
+namespace vibrel {
+namespace {
+
+// Points are written in one piece; they must still take their place among
+// other elements, with the separators and nulls of any other number.
+TEST(JsonWriter, PointsAmongOtherElements) {
+  const double inf = std::numeric_limits<double>::infinity();
+  JsonWriter w;
+  w.begin_object().key("a").begin_array().point(0, 19998.779296875);
+  w.reserve_points(3);
+  w.point(-0.0, -120).point(std::nan(""), -inf).number(1e16).end_array();
+  w.key("b").point(1e-5, 0.0001).key("c").begin_array().end_array().end_object();
+  EXPECT_EQ(w.take(), R"({"a":[[0,19998.779296875],[-0,-120],[null,null],1e+16],"b":[1e-05,0.0001],"c":[]})");
+}
+
+}  // namespace
+}  // namespace vibrel
