@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <numbers>
 
@@ -299,10 +300,9 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.key("material_g").number(material.fields.e / (2 * (1 + material.fields.nu)));
   w.key("material_celerity").number(std::sqrt(material.fields.e / material.fields.rho));
   w.key("shape0").begin_array();
-  for (int i = 0; i < 40; ++i) {
-    const ShapeSample s = mode_shape_at(p.fixation, 0, (i + 0.5) / 40);
-    w.point(s.value, s.slope);
-  }
+  std::array<double, 40> centres;
+  for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = (static_cast<double>(i) + 0.5) / 40;
+  for (const ShapeSample& s : mode_shape_samples(p.fixation, 0, centres)) w.point(s.value, s.slope);
   w.end_array().key("solving").boolean(in.solving).key("fe_generation").integer(in.generation);
   std::string bode;
   write_sound_and_bode(w, app, p, in, bode);

@@ -191,6 +191,15 @@ TEST(ModeShape, NormalisationAndNodes) {
       double largest = -2;
       for (int s = 0; s <= 200; ++s) largest = std::max(largest, mode_shape_at(f, k, s / 200.0).value);
       EXPECT_DOUBLE_EQ(largest, 1) << fixation_name(f) << k;
+      // Many positions at once give the samples one at a time.
+      const double xi[] = {0, 0.0125, 0.5, 0.9875, 1};
+      const std::vector<ShapeSample> samples = mode_shape_samples(f, k, xi);
+      ASSERT_EQ(samples.size(), std::size(xi));
+      for (std::size_t s = 0; s < samples.size(); ++s) {
+        const ShapeSample one = mode_shape_at(f, k, xi[s]);
+        EXPECT_EQ(samples[s].value, one.value) << fixation_name(f) << k << " " << xi[s];
+        EXPECT_EQ(samples[s].slope, one.slope) << fixation_name(f) << k << " " << xi[s];
+      }
     }
   }
 }

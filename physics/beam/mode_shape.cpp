@@ -54,22 +54,41 @@ double shape_value(const ShapeCoefficients& c, double xi) {
   return 0;
 }
 
-}  // namespace
+// The shape divided by its peak: the first of 201 samples larger in
+// magnitude than every earlier one, its sign kept so that the normalised shape
+// reaches +1.
+struct NormalisedShape {
+  ShapeCoefficients c;
+  double peak;
 
-double mode_shape(Fixation f, std::size_t k, double xi) { return shape_value(coefficients(f, k), xi); }
+  ShapeSample at(double xi) const {
+    const double h = 1e-4;
+    return {shape_value(c, xi) / peak, (shape_value(c, xi + h) / peak - shape_value(c, xi - h) / peak) / 0.0002};
+  }
+};
 
-ShapeSample mode_shape_at(Fixation f, std::size_t k, double xi) {
+NormalisedShape normalised_shape(Fixation f, std::size_t k) {
   const ShapeCoefficients c = coefficients(f, k);
-  // The first sample larger in magnitude than every earlier one; its sign is
-  // kept so that the normalised shape reaches +1.
   double peak = 0;
   for (int j = 0; j <= 200; ++j) {
     const double v = shape_value(c, j / 200.0);
     if (std::abs(v) > std::abs(peak)) peak = v;
   }
-  const double h = 1e-4;
-  return {shape_value(c, xi) / peak,
-          (shape_value(c, xi + h) / peak - shape_value(c, xi - h) / peak) / 0.0002};
+  return {c, peak};
+}
+
+}  // namespace
+
+double mode_shape(Fixation f, std::size_t k, double xi) { return shape_value(coefficients(f, k), xi); }
+
+ShapeSample mode_shape_at(Fixation f, std::size_t k, double xi) { return normalised_shape(f, k).at(xi); }
+
+std::vector<ShapeSample> mode_shape_samples(Fixation f, std::size_t k, std::span<const double> xi) {
+  const NormalisedShape shape = normalised_shape(f, k);
+  std::vector<ShapeSample> samples;
+  samples.reserve(xi.size());
+  for (const double x : xi) samples.push_back(shape.at(x));
+  return samples;
 }
 
 std::uint64_t mode_node_count(Fixation f, std::size_t k) {

@@ -3,6 +3,8 @@
 // of the relative position xi = x / L (0 at the heel, 1 at the tip).
 #include <cstddef>
 #include <cstdint>
+#include <span>
+#include <vector>
 
 #include "physics/model/params.hpp"
 
@@ -21,6 +23,10 @@ struct ShapeSample {
 // The shape normalised so that its largest of 201 samples over [0, 1] is +1;
 // the slope is a central difference of step 1e-4 (also at the ends).
 ShapeSample mode_shape_at(Fixation f, std::size_t k, double xi);
+
+// mode_shape_at at each of the positions `xi`, the largest sample found once
+// for all of them.
+std::vector<ShapeSample> mode_shape_samples(Fixation f, std::size_t k, std::span<const double> xi);
 
 // Sign changes of the shape strictly inside the beam (1201 samples from
 // xi = 0.004 to 0.996, so the supports are never counted).
