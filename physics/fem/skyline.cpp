@@ -1,5 +1,7 @@
 #include "physics/fem/skyline.hpp"
 
+#include "physics/fem/wide_kernel.hpp"
+
 #include <algorithm>
 #include <cassert>
 #include <cmath>
@@ -14,7 +16,7 @@ inline void axpy(double v, const double* __restrict in, double* __restrict out, 
 
 }  // namespace
 
-void skyline_matvec(const Skyline& s, const ConstBlockRef& x, BlockRef y) {
+VIBREL_WIDE_KERNEL void skyline_matvec(const Skyline& s, const ConstBlockRef& x, BlockRef y) {
   assert(x.rows() == static_cast<Eigen::Index>(s.size()));
   assert(y.rows() == x.rows() && y.cols() == x.cols());
   const Eigen::Index q = x.cols();

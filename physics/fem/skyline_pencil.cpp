@@ -36,9 +36,10 @@ void SkylinePencil::apply_mass(const ConstBlockRef& x, BlockRef y) const {
   sparse_product(mass_, x, y);
 }
 
-void SkylinePencil::solve_shifted(BlockRef x) const {
-  triangular_solve(lower_, inverse_pivots_, true, x);   // L w = x
-  triangular_solve(upper_, inverse_pivots_, false, x);  // Lᵀ z = w
+void SkylinePencil::solve_shifted(BlockRef x, BlockRef z) const {
+  triangular_solve(lower_, inverse_pivots_, true, x);  // L w = x
+  z = x;
+  triangular_solve(upper_, inverse_pivots_, false, z);  // Lᵀ z = w
 }
 
 }  // namespace vibrel

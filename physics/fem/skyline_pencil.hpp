@@ -22,7 +22,7 @@ class SkylinePencil final : public ShiftedPencil {
   double largest_diagonal_ratio() const override;
   void apply_stiffness(const ConstBlockRef& x, BlockRef y) const override;
   void apply_mass(const ConstBlockRef& x, BlockRef y) const override;
-  void solve_shifted(BlockRef x) const override;
+  void solve_shifted(BlockRef x, BlockRef z) const override;
 
  private:
   Skyline stiffness_;

@@ -1,6 +1,9 @@
 #include "physics/fem/sparse_rows.hpp"
 
+#include "physics/fem/wide_kernel.hpp"
+
 #include <cassert>
+#include <cstring>
 
 namespace vibrel {
 namespace {
@@ -37,19 +40,38 @@ void for_each_entry(const Skyline& s, Visit visit) {
     for (std::size_t c = s.first[i]; c <= i; ++c) visit(i, c, s.row(i)[c - s.first[i]]);
 }
 
+// Four doubles as one value: one register in the AVX2 copy of a kernel, two
+// otherwise. Spelt out so that the compiler vectorises across the block's
+// columns, which are contiguous, and not across a row's scattered entries.
+using Lane = double __attribute__((vector_size(32)));
+
 // Sum over the entries of row i of v·x[column] for the block columns
 // c0 .. c0 + W − 1, kept in registers; `finish` receives them.
 template <int W, class Finish>
 inline void row_band(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
                      Eigen::Index c0, Finish& finish) {
-  double acc[W] = {};
+  static_assert(W == 1 || W % 4 == 0);
   const std::size_t end = a.start[i + 1];
-  for (std::size_t k = a.start[i]; k < end; ++k) {
-    const double v = a.value[k];
-    const double* xc = x + static_cast<Eigen::Index>(a.column[k]) * q + c0;
-    for (int j = 0; j < W; ++j) acc[j] += v * xc[j];
+  if constexpr (W == 1) {
+    double acc = 0.0;
+    for (std::size_t k = a.start[i]; k < end; ++k)
+      acc += a.value[k] * x[static_cast<Eigen::Index>(a.column[k]) * q + c0];
+    finish(c0, &acc, 1);
+  } else {
+    Lane acc[W / 4] = {};
+    for (std::size_t k = a.start[i]; k < end; ++k) {
+      const double v = a.value[k];
+      const double* xc = x + static_cast<Eigen::Index>(a.column[k]) * q + c0;
+      for (int j = 0; j < W / 4; ++j) {
+        Lane xj;
+        std::memcpy(&xj, xc + 4 * j, sizeof xj);
+        acc[j] += v * xj;
+      }
+    }
+    double sums[W];
+    std::memcpy(sums, acc, sizeof sums);
+    finish(c0, sums, W);
   }
-  finish(c0, acc, W);
 }
 
 template <class Finish>
@@ -101,7 +123,7 @@ SparseRows strict_upper_rows(const Skyline& s) {
   });
 }
 
-void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
+VIBREL_WIDE_KERNEL void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
   assert(x.rows() == static_cast<Eigen::Index>(a.size()));
   assert(y.rows() == x.rows() && y.cols() == x.cols());
   const Eigen::Index q = x.cols();
@@ -114,7 +136,7 @@ void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
   }
 }
 
-void triangular_solve(const SparseRows& strict, const std::vector<double>& inverse_diagonal,
+VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict, const std::vector<double>& inverse_diagonal,
                       bool lower, BlockRef x) {
   assert(x.rows() == static_cast<Eigen::Index>(strict.size()));
   const Eigen::Index q = x.cols();

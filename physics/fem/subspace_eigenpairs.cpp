@@ -1,11 +1,13 @@
 #include "physics/fem/subspace_eigenpairs.hpp"
 
+#include "physics/fem/block_products.hpp"
+
 #include <Eigen/Cholesky>
-#include <Eigen/Eigenvalues>
 #include <Eigen/QR>
 
 #include <algorithm>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <limits>
 #include <memory>
@@ -32,46 +34,44 @@ std::int64_t total_order_key(double x) {
 // Scratch of one solve, sized once so the iteration does not allocate.
 struct Workspace {
   // One buffer holds the three n × q blocks: y = M x for the current block x
-  // (x itself is formed only once converged), z = S⁻¹ y and mz = M z. One
-  // allocation rather than several also lets the allocator keep the memory
-  // from one solve to the next instead of handing it back and faulting it in
-  // again, which costs as much as the arithmetic at the default mesh.
+  // (x itself is formed only once converged), turned into L⁻¹ y by the solve
+  // of z = S⁻¹ y; z; and mz = M z. One allocation rather than several also
+  // lets the allocator keep the memory from one solve to the next instead of
+  // handing it back and faulting it in again, which costs as much as the
+  // arithmetic at the default mesh.
   std::unique_ptr<double[]> buffer;
   Eigen::Map<Block> y, z, mz;
   Eigen::MatrixXd kr, mr, ar, yr, sorted;
   Eigen::VectorXd scale, mu;
   Eigen::LLT<Eigen::MatrixXd> llt;
-  Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen;
+  Eigen::VectorXd values;
   std::vector<std::size_t> order;
 
   Workspace(Eigen::Index n, Eigen::Index q)
       : buffer(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(3 * n * q))),
         y(buffer.get(), n, q), z(buffer.get() + n * q, n, q), mz(buffer.get() + 2 * n * q, n, q),
-        kr(q, q), mr(q, q), ar(q, q), yr(q, q), sorted(q, q), scale(q), mu(q), llt(q), eigen(q),
+        kr(q, q), mr(q, q), ar(q, q), yr(q, q), sorted(q, q), scale(q), mu(q), llt(q), values(q),
         order(static_cast<std::size_t>(q)) {}
 };
 
-// Rows per slice of the products over the unknowns: a product of two slices
-// stays in cache, where one product over all the rows at once runs several
-// times slower.
-constexpr Eigen::Index kSlice = 64;
-
-// The lower triangle of zᵀ·a (a = M z or S z, so the product is symmetric and
-// its upper triangle is not computed); the upper triangle is left as it was.
+// The lower triangle of zᵀ·a (a = M z or K z, so the product is symmetric
+// and its upper triangle is not computed); the upper triangle is left as it
+// was.
 void lower_product(const ConstBlockRef& z, const ConstBlockRef& a, Eigen::MatrixXd& out) {
-  out.triangularView<Eigen::Lower>().setZero();
-  for (Eigen::Index i = 0; i < z.rows(); i += kSlice) {
-    const Eigen::Index rows = std::min(kSlice, z.rows() - i);
-    out.triangularView<Eigen::Lower>() += z.middleRows(i, rows).transpose() * a.middleRows(i, rows);
-  }
+  assert(z.outerStride() == z.cols() && a.outerStride() == a.cols());
+  block_products().cross_lower(z.data(), a.data(), z.rows(), z.cols(), out.data());
 }
 
-// out = a·b over slices of rows (out must not alias a).
+// The lower triangle of aᵀ·a; the upper triangle is left as it was.
+void gram_lower(const ConstBlockRef& a, Eigen::MatrixXd& out) {
+  assert(a.outerStride() == a.cols());
+  block_products().gram_lower(a.data(), a.rows(), a.cols(), out.data());
+}
+
+// out = a·b (out must not alias a or b).
 void right_product(const ConstBlockRef& a, const Eigen::Ref<const Eigen::MatrixXd>& b, BlockRef out) {
-  for (Eigen::Index i = 0; i < a.rows(); i += kSlice) {
-    const Eigen::Index rows = std::min(kSlice, a.rows() - i);
-    out.middleRows(i, rows).noalias() = a.middleRows(i, rows) * b;
-  }
+  assert(a.outerStride() == a.cols() && out.outerStride() == out.cols());
+  block_products().right(a.data(), a.rows(), a.cols(), b.data(), b.outerStride(), b.cols(), out.data());
 }
 
 // out = D a D with D = diag(scale), from the lower triangle of a; the result
@@ -115,8 +115,10 @@ double reduce_anew(const ShiftedPencil& pencil, Workspace& w) {
   return factor_reduced_mass(w);
 }
 
-// Reduces the pencil onto the block z = S⁻¹ y. Since S z = y, zᵀ K z =
-// zᵀ y − σ zᵀ M z: the stiffness needs no product of its own.
+// Reduces the pencil onto the block z = S⁻¹ y, y now holding L⁻¹ y = Lᵀ z
+// (S = L Lᵀ). Then zᵀ K z = zᵀ S z − σ zᵀ M z = yᵀ y − σ zᵀ M z: the
+// stiffness needs no product of its own, and yᵀ y is a symmetric rank update,
+// half the work of a general product.
 //
 // The Cholesky factor of the reduced mass is what makes the block
 // mass-orthonormal; when the block is nearly dependent (the first solves of a
@@ -133,7 +135,7 @@ bool reduce(const ShiftedPencil& pencil, Workspace& w) {
   lower_product(w.z, w.mz, w.mr);
   const double pivot = factor_reduced_mass(w);
   if (pivot >= kPivotFloor) {
-    lower_product(w.z, w.y, w.kr);
+    gram_lower(w.y, w.kr);
     w.kr.triangularView<Eigen::Lower>() -= pencil.shift() * w.mr;
     return true;
   }
@@ -181,24 +183,14 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
   std::vector<double> previous(p, std::numeric_limits<double>::infinity());
 
   for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
-    w.z = w.y;
-    pencil.solve_shifted(w.z);
+    pencil.solve_shifted(w.y, w.z);
     if (!reduce(pencil, w)) return std::nullopt;
 
-    // Standard problem of the mass-orthonormal basis z·D·L⁻ᵀ.
-    auto l = w.llt.matrixL();
-    scale_both_sides(w.kr, w.scale, w.yr);
-    l.solveInPlace(w.yr);
-    w.ar = w.yr.transpose();
-    l.solveInPlace(w.ar);
-    w.yr = (w.ar + w.ar.transpose()) * 0.5;
-    w.eigen.compute(w.yr);
-    if (w.eigen.info() != Eigen::Success) return std::nullopt;
-    w.yr = w.eigen.eigenvectors();
-    w.llt.matrixU().solveInPlace(w.yr);
-    w.yr = w.scale.asDiagonal() * w.yr;
+    if (!block_products().reduced_pairs(w.kr.data(), w.scale.data(), w.llt.matrixLLT().data(), qi,
+                                        w.values.data(), w.yr.data()))
+      return std::nullopt;
 
-    const auto& mu = w.eigen.eigenvalues();
+    const auto& mu = w.values;
     std::iota(w.order.begin(), w.order.end(), std::size_t{0});
     std::stable_sort(w.order.begin(), w.order.end(), [&](std::size_t a, std::size_t b) {
       return total_order_key(mu(static_cast<Eigen::Index>(a))) <

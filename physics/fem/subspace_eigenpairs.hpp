@@ -26,7 +26,9 @@ class ShiftedPencil {
   // y = K x and y = M x (y has the shape of x and is overwritten).
   virtual void apply_stiffness(const ConstBlockRef& x, BlockRef y) const = 0;
   virtual void apply_mass(const ConstBlockRef& x, BlockRef y) const = 0;
-  virtual void solve_shifted(BlockRef x) const = 0;  // x ← S⁻¹ x
+  // Solves S z = x through a factor S = L Lᵀ: z receives the solution and x
+  // is replaced by Lᵀ z = L⁻¹ x, so that zᵀ S z is xᵀ x afterwards.
+  virtual void solve_shifted(BlockRef x, BlockRef z) const = 0;
 };
 
 struct Eigenpairs {

@@ -25,7 +25,10 @@ class DensePencil final : public ShiftedPencil {
     y.noalias() = k_ * x;
   }
   void apply_mass(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = m_ * x; }
-  void solve_shifted(BlockRef x) const override { x = llt_.solve(Eigen::MatrixXd(x)); }
+  void solve_shifted(BlockRef x, BlockRef z) const override {
+    llt_.matrixL().solveInPlace(x);
+    z = llt_.matrixU().solve(x);
+  }
 
  private:
   Eigen::MatrixXd k_, m_;

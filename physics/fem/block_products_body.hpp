@@ -1,0 +1,84 @@
+// The kernels behind BlockProducts, compiled once per build: the including
+// file names the namespace they go into (VIBREL_BLOCK_PRODUCTS_BUILD) and may
+// rename Eigen's namespace first, so that no template instance of one build
+// can stand in for the other's at link time.
+#include <Eigen/Core>
+#include <Eigen/Eigenvalues>
+
+#include <algorithm>
+#include <cstddef>
+
+namespace vibrel::VIBREL_BLOCK_PRODUCTS_BUILD {
+namespace {
+
+using Rows = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
+using ConstRows = Eigen::Map<const Rows>;
+using Square = Eigen::Map<Eigen::MatrixXd>;
+
+// Rows per slice of a product over the n vectors: the products of two slices
+// stay in cache, where one product over all the rows at once runs several
+// times slower.
+constexpr std::ptrdiff_t kSlice = 64;
+
+void gram_lower(const double* a, std::ptrdiff_t n, std::ptrdiff_t q, double* out) {
+  const ConstRows av(a, n, q);
+  Square o(out, q, q);
+  o.triangularView<Eigen::Lower>().setZero();
+  for (std::ptrdiff_t i = 0; i < n; i += kSlice) {
+    const std::ptrdiff_t rows = std::min(kSlice, n - i);
+    o.selfadjointView<Eigen::Lower>().rankUpdate(av.middleRows(i, rows).transpose());
+  }
+}
+
+void cross_lower(const double* a, const double* b, std::ptrdiff_t n, std::ptrdiff_t q,
+                 double* out) {
+  const ConstRows av(a, n, q), bv(b, n, q);
+  Square o(out, q, q);
+  o.triangularView<Eigen::Lower>().setZero();
+  for (std::ptrdiff_t i = 0; i < n; i += kSlice) {
+    const std::ptrdiff_t rows = std::min(kSlice, n - i);
+    o.triangularView<Eigen::Lower>() += av.middleRows(i, rows).transpose() * bv.middleRows(i, rows);
+  }
+}
+
+void right(const double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double* b, std::ptrdiff_t ldb,
+           std::ptrdiff_t c, double* out) {
+  const ConstRows av(a, n, q);
+  const Eigen::Map<const Eigen::MatrixXd, 0, Eigen::OuterStride<>> bv(b, q, c,
+                                                                      Eigen::OuterStride<>(ldb));
+  Eigen::Map<Rows> o(out, n, c);
+  for (std::ptrdiff_t i = 0; i < n; i += kSlice) {
+    const std::ptrdiff_t rows = std::min(kSlice, n - i);
+    o.middleRows(i, rows).noalias() = av.middleRows(i, rows) * bv;
+  }
+}
+
+// Through the standard problem of the mass-orthonormal basis D·L⁻ᵀ:
+// A = L⁻¹ D kr D L⁻ᵀ, whose eigenvectors v give y = D L⁻ᵀ v.
+bool reduced_pairs(const double* kr, const double* scale, const double* l, std::ptrdiff_t q,
+                   double* values, double* vectors) {
+  const Eigen::Map<const Eigen::MatrixXd> k(kr, q, q), factor(l, q, q);
+  const Eigen::Map<const Eigen::VectorXd> d(scale, q);
+  const auto lower = factor.triangularView<Eigen::Lower>();
+  Eigen::MatrixXd a = k.selfadjointView<Eigen::Lower>();
+  a = d.asDiagonal() * a * d.asDiagonal();
+  lower.solveInPlace(a);
+  a.transposeInPlace();
+  lower.solveInPlace(a);
+  const Eigen::MatrixXd symmetric = (a + a.transpose()) * 0.5;
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(symmetric);
+  if (eigen.info() != Eigen::Success) return false;
+  Eigen::Map<Eigen::VectorXd>(values, q) = eigen.eigenvalues();
+  Eigen::Map<Eigen::MatrixXd> y(vectors, q, q);
+  y = eigen.eigenvectors();
+  lower.transpose().solveInPlace(y);
+  y = d.asDiagonal() * y;
+  return true;
+}
+
+}  // namespace
+
+extern const BlockProducts kProducts;
+const BlockProducts kProducts{gram_lower, cross_lower, right, reduced_pairs};
+
+}  // namespace vibrel::VIBREL_BLOCK_PRODUCTS_BUILD
