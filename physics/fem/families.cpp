@@ -54,7 +54,7 @@ std::vector<std::vector<FamilyProjector>> family_projectors(
 }
 
 Eigen::MatrixXd family_energies(const std::vector<std::vector<FamilyProjector>>& projectors,
-                                const Skyline& mass, const Block& modes) {
+                                const SparseRows& mass, const Block& modes) {
   const std::size_t entries = projectors.empty() ? 0 : projectors.front().size();
   Eigen::MatrixXd out(modes.cols(), static_cast<Eigen::Index>(entries));
   Block part(modes.rows(), modes.cols()), m_part(modes.rows(), modes.cols());
@@ -64,7 +64,7 @@ Eigen::MatrixXd family_energies(const std::vector<std::vector<FamilyProjector>>&
       part.middleRows<3>(row).noalias() = projectors[i][f].w_t * modes.middleRows<3>(row);
       part.middleRows<3>(row + 3).noalias() = projectors[i][f].w_r * modes.middleRows<3>(row + 3);
     }
-    skyline_matvec(mass, part, m_part);
+    sparse_product(mass, part, m_part);
     const Eigen::VectorXd e = part.cwiseProduct(m_part).colwise().sum().transpose();
     for (Eigen::Index j = 0; j < e.size(); ++j)
       out(j, static_cast<Eigen::Index>(f)) = e(j) > 0.0 ? e(j) : 0.0;

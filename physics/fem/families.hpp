@@ -5,6 +5,7 @@
 // holds the largest share of its kinetic energy.
 #include "physics/fem/fe_model.hpp"
 #include "physics/fem/skyline.hpp"
+#include "physics/fem/sparse_rows.hpp"
 
 #include <Eigen/Core>
 
@@ -48,8 +49,8 @@ std::vector<std::vector<FamilyProjector>> family_projectors(
 // Kinetic energy of each family entry for every mode: entry (j, f) is sᵀ M s
 // with s the part of column j of `modes` (one row per global degree of
 // freedom) that projector f of every node keeps; values that are not positive
-// become 0. `mass` is the full mass skyline over all degrees of freedom.
+// become 0. `mass` is the full mass over all degrees of freedom, row by row.
 Eigen::MatrixXd family_energies(const std::vector<std::vector<FamilyProjector>>& projectors,
-                                const Skyline& mass, const Block& modes);
+                                const SparseRows& mass, const Block& modes);
 
 }  // namespace vibrel

@@ -55,7 +55,7 @@ std::optional<FeSolution> solve_modes(const FeModel& model, std::size_t nmodes) 
   const std::size_t total = assembled.m.dofs();
   std::vector<std::size_t> all(total);
   std::iota(all.begin(), all.end(), std::size_t{0});
-  const Skyline full_mass = skyline_profile(assembled.m, nullptr, 0.0, all);
+  const SparseRows full_mass = symmetric_rows(skyline_profile(assembled.m, nullptr, 0.0, all));
 
   // The kept pairs as full vectors, zero at the held degrees of freedom.
   const std::size_t p = pairs->values.size();
