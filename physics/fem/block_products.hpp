@@ -21,6 +21,11 @@ struct BlockProducts {
   // ldb). out must not overlap a or b.
   void (*right)(const double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double* b,
                 std::ptrdiff_t ldb, std::ptrdiff_t c, double* out);
+  // a (n × q) ← a·D·L⁻ᵀ with D = diag(scale) and L the lower triangle of l
+  // (q × q): the basis that a Cholesky factor L Lᵀ of Dᵀ aᵀ M a D makes
+  // mass-orthonormal.
+  void (*orthonormalise)(double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double* scale,
+                         const double* l);
   // The eigenpairs of the reduced pencil (kr, mr), mr = D⁻¹ L Lᵀ D⁻¹ given by
   // its equilibrated Cholesky factor L (lower triangle of l) and D = diag(scale):
   // values (q) receive the eigenvalues, the columns of vectors (q × q) the

@@ -53,6 +53,14 @@ void right(const double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double* b,
   }
 }
 
+void orthonormalise(double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double* scale,
+                    const double* l) {
+  Eigen::Map<Rows> av(a, n, q);
+  const Eigen::Map<const Eigen::MatrixXd> factor(l, q, q);
+  av = av * Eigen::Map<const Eigen::VectorXd>(scale, q).asDiagonal();
+  factor.transpose().triangularView<Eigen::Upper>().solveInPlace<Eigen::OnTheRight>(av);
+}
+
 // Through the standard problem of the mass-orthonormal basis D·L⁻ᵀ:
 // A = L⁻¹ D kr D L⁻ᵀ, whose eigenvectors v give y = D L⁻ᵀ v.
 bool reduced_pairs(const double* kr, const double* scale, const double* l, std::ptrdiff_t q,
@@ -79,6 +87,6 @@ bool reduced_pairs(const double* kr, const double* scale, const double* l, std::
 }  // namespace
 
 extern const BlockProducts kProducts;
-const BlockProducts kProducts{gram_lower, cross_lower, right, reduced_pairs};
+const BlockProducts kProducts{gram_lower, cross_lower, right, orthonormalise, reduced_pairs};
 
 }  // namespace vibrel::VIBREL_BLOCK_PRODUCTS_BUILD

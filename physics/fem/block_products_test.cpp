@@ -53,6 +53,24 @@ TEST(BlockProducts, EveryBuildMatchesPlainSums) {
   }
 }
 
+// The basis a·D·L⁻ᵀ is orthonormal when L Lᵀ is the factor of D aᵀa D (here
+// with M = I).
+TEST(BlockProducts, OrthonormaliseByTheFactor) {
+  for (const BlockProducts* build : builds()) {
+    for (const Shape& s : kShapes) {
+      SCOPED_TRACE(testing::Message() << "n " << s.n << " q " << s.q);
+      if (s.n < s.q) continue;
+      RowBlock a = RowBlock::Random(s.n, s.q);
+      for (Eigen::Index j = 0; j < s.q; ++j) a.col(j) *= std::pow(10.0, static_cast<double>(j % 5));
+      const Eigen::VectorXd scale = a.colwise().norm().cwiseInverse().transpose();
+      const Eigen::MatrixXd equilibrated = scale.asDiagonal() * (a.transpose() * a) * scale.asDiagonal();
+      const Eigen::MatrixXd factor = Eigen::LLT<Eigen::MatrixXd>(equilibrated).matrixL();
+      build->orthonormalise(a.data(), s.n, s.q, scale.data(), factor.data());
+      EXPECT_LT((a.transpose() * a - Eigen::MatrixXd::Identity(s.q, s.q)).norm(), 1e-12);
+    }
+  }
+}
+
 // A reduced pencil of widely spread stiffness over an ill-scaled mass, as the
 // iteration meets it: the pairs solve it, mass-normalised.
 TEST(BlockProducts, ReducedPairsSolveThePencil) {

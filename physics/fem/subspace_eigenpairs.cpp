@@ -140,8 +140,7 @@ bool reduce(const ShiftedPencil& pencil, Workspace& w) {
     return true;
   }
   if (pivot > 0.0) {
-    w.z.array().rowwise() *= w.scale.transpose().array();
-    w.llt.matrixU().solveInPlace<Eigen::OnTheRight>(w.z);
+    block_products().orthonormalise(w.z.data(), w.z.rows(), w.z.cols(), w.scale.data(), w.llt.matrixLLT().data());
     if (reduce_anew(pencil, w) >= kPivotFloor) return true;
   }
   // In place: z keeps the reflectors, y receives the basis. The QR's few

@@ -50,7 +50,7 @@ ElementSection milled_element_section(const Params& p, double dx, const ElementS
     SectionProps s = props;
     if (d > 0.0) {
       if (const auto rest = cut_polygon(polygon, dir, d)) {
-        s = polygon_props(*rest);
+        s = polygon_moments(*rest);
       } else {
         // Nothing usable is left: a near-void slice instead of a failure.
         s.area = 1e-9;

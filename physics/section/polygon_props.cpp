@@ -6,7 +6,7 @@
 
 namespace vibrel {
 
-SectionProps polygon_props(const Outline& outline) {
+SectionProps polygon_moments(const Outline& outline) {
   const std::size_t n = outline.size();
   SectionProps s;
 
@@ -42,7 +42,11 @@ SectionProps polygon_props(const Outline& outline) {
   s.theta1 = std::atan2(-s.sxy, -h) / 2;
   s.ip = s.sxx + s.syy;
   s.j = std::pow(s.area, 4) / (40 * s.ip);
+  return s;
+}
 
+SectionProps polygon_props(const Outline& outline) {
+  SectionProps s = polygon_moments(outline);
   constexpr double inf = std::numeric_limits<double>::infinity();
   s.extent_max = 0;
   s.extent_min = inf;

@@ -28,4 +28,8 @@ struct SectionProps {
 // a NaN centroid and torsion constant, extent_max 0 and extent_min -infinity.
 SectionProps polygon_props(const Outline& outline);
 
+// The same without the extents (left 0), which cost more than all the rest:
+// for the many slices of a milled wire, whose extents nothing reads.
+SectionProps polygon_moments(const Outline& outline);
+
 }  // namespace vibrel
