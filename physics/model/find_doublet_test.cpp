@@ -5,17 +5,11 @@
 #include <string>
 
 #include "physics/model/build_model.hpp"
+#include "physics/model/record_cases_test_support.hpp"
 #include "physics/model/solve_fe.hpp"
 
 namespace vibrel {
 namespace {
-
-Params round_arc() {
-  Params p;
-  p.form = Form::Arc;
-  p.shape = Shape::Round;
-  return p;
-}
 
 TEST(FindDoublet, NeighbouringModesOfBothFamiliesOfTheRank) {
   const struct {
@@ -24,7 +18,7 @@ TEST(FindDoublet, NeighbouringModesOfBothFamiliesOfTheRank) {
     double cut_depth_mm;
   } cases[] = {{4, 4, 0}, {4, 4, 0.2}, {0, 1, 0}, {1, 1, 0}, {2, 2, 0.1}};
   for (const auto& c : cases) {
-    Params p = round_arc();
+    Params p = arc_of(Shape::Round);
     p.fe_elements = 48;
     p.cut_rank = c.cut_rank;
     p.cut_depth_mm = c.cut_depth_mm;  // the doublet is always that of the uncut wire
@@ -47,17 +41,17 @@ TEST(FindDoublet, NeighbouringModesOfBothFamiliesOfTheRank) {
   }
   // Round 0.6 mm arc: rank 4 out of plane (1593.88 Hz) just below in plane
   // (1647.18 Hz), at places 6 and 7.
-  EXPECT_EQ(find_doublet(round_arc()).value(), (Doublet{6, 7}));
+  EXPECT_EQ(find_doublet(arc_of(Shape::Round)).value(), (Doublet{6, 7}));
 }
 
 TEST(FindDoublet, SaysWhyThereIsNone) {
   Params straight;  // a straight wire has no in-plane or out-of-plane family
-  Params beyond = round_arc();
+  Params beyond = arc_of(Shape::Round);
   beyond.cut_rank = 20;  // 12 modes ask for 32: no rank 20 in both families
-  Params flat = round_arc();
+  Params flat = arc_of(Shape::Round);
   flat.shape = Shape::Rectangle;
   flat.rect = {0.3, 1.2};  // stiff out of plane: other modes come between
-  Params no_curve = round_arc();
+  Params no_curve = arc_of(Shape::Round);
   no_curve.arc_radius_mm = 0;
   const struct {
     const char* what;

@@ -1,10 +1,10 @@
 #include "physics/model/labels.hpp"
 
 #include "physics/model/build_model.hpp"
+#include "physics/model/record_cases_test_support.hpp"
 
 #include <gtest/gtest.h>
 
-#include <functional>
 
 namespace vibrel {
 namespace {
@@ -53,15 +53,14 @@ TEST(TunedMode, StraightFromTheBeamRowsCurvedFromTheModeRows) {
 
 TEST(MakeShapeKey, FollowsTheDrawnGeometryOnly) {
   const Params base;
-  const std::string k0 = make_shape_key(base);
-  const std::function<void(Params&)> same[] = {
+  const ParamsChange same[] = {
       [](Params& p) { p.imported_from = "x.step"; },
       [](Params& p) { p.material = 2; },
       [](Params& p) { p.cut_depth_mm = 0.1; },
       [](Params& p) { p.modes = 4; },
       [](Params& p) { p.strike_deg = 5; },
   };
-  const std::function<void(Params&)> other[] = {
+  const ParamsChange other[] = {
       [](Params& p) { p.section_zoom = 1.5f; },
       [](Params& p) { p.fe_elements = 48; },
       [](Params& p) { p.length_mm = 80; },
@@ -73,16 +72,7 @@ TEST(MakeShapeKey, FollowsTheDrawnGeometryOnly) {
       [](Params& p) { p.form = Form::Arc; },
       [](Params& p) { p.shape = Shape::Round; },
   };
-  for (const auto& change : same) {
-    Params p = base;
-    change(p);
-    EXPECT_EQ(make_shape_key(p), k0);
-  }
-  for (const auto& change : other) {
-    Params p = base;
-    change(p);
-    EXPECT_NE(make_shape_key(p), k0);
-  }
+  expect_key_follows([](const Params& p) { return make_shape_key(p); }, base, same, other);
 }
 
 }  // namespace

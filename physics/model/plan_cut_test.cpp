@@ -6,17 +6,11 @@
 
 #include "physics/model/dense_doublet.hpp"
 #include "physics/model/find_doublet.hpp"
+#include "physics/model/record_cases_test_support.hpp"
 #include "physics/model/unison_depth.hpp"
 
 namespace vibrel {
 namespace {
-
-Params arc(Shape shape) {
-  Params p;
-  p.form = Form::Arc;
-  p.shape = shape;
-  return p;
-}
 
 // The plan's cut solved densely gives the plan's own `after`.
 void expect_dense_after(const Params& p, const CutPlan& plan) {
@@ -36,7 +30,7 @@ void expect_dense_after(const Params& p, const CutPlan& plan) {
 // section's width (0.29589 mm from the top).
 TEST(PlanCut, DefaultHexagonArcNarrowsFromTheTop) {
   if (testing::kSanitizerBuild) GTEST_SKIP() << "210 full-mesh solves";
-  const Params p = arc(Shape::Hexagon);
+  const Params p = arc_of(Shape::Hexagon);
   SolveTally tally;
   const Result<CutPlan> plan = plan_cut(p, &tally);
   ASSERT_TRUE(plan) << plan.error();
@@ -55,7 +49,7 @@ TEST(PlanCut, DefaultHexagonArcNarrowsFromTheTop) {
 // inner flank at the user's pass length and reaches unison.
 TEST(PlanCut, RoundArcReachesUnisonFromTheInnerFlank) {
   if (testing::kSanitizerBuild) GTEST_SKIP() << "dozens of full-mesh solves";
-  Params p = arc(Shape::Round);
+  Params p = arc_of(Shape::Round);
   p.cut_length_mm = 6;
   const Result<CutPlan> plan = plan_cut(p);
   ASSERT_TRUE(plan) << plan.error();
@@ -69,7 +63,7 @@ TEST(PlanCut, RoundArcReachesUnisonFromTheInnerFlank) {
 // The same search on a coarse mesh, cheap enough for the sanitizer builds:
 // every step of the plan runs, and its cut still solves densely to `after`.
 TEST(PlanCut, CoarseHexagonArcTakesEveryStep) {
-  Params p = arc(Shape::Hexagon);
+  Params p = arc_of(Shape::Hexagon);
   p.fe_elements = 12;
   p.modes = 6;
   SolveTally tally;
@@ -83,7 +77,7 @@ TEST(PlanCut, CoarseHexagonArcTakesEveryStep) {
 }
 
 TEST(PlanCut, DoubletAlreadyInUnisonKeepsTheUserCut) {
-  Params p = arc(Shape::Rectangle);
+  Params p = arc_of(Shape::Rectangle);
   p.rect = {0.6, 0.6324341};  // rank 4 of both families within millihertz
   p.cut_pos_mm = 12.5;
   p.cut_length_mm = 3;
@@ -101,28 +95,23 @@ TEST(PlanCut, DoubletAlreadyInUnisonKeepsTheUserCut) {
 }
 
 TEST(PlanCut, RefusesWhatItCannotTune) {
-  Params straight = arc(Shape::Hexagon);
+  Params straight = arc_of(Shape::Hexagon);
   straight.form = Form::Straight;
   straight.shape = Shape::Triangle;  // the form is tested before the section
   straight.tri = {1, 1, 2};
-  Params no_section = arc(Shape::Triangle);
+  Params no_section = arc_of(Shape::Triangle);
   no_section.tri = {1, 1, 2};
-  Params no_curve = arc(Shape::Round);
+  Params no_curve = arc_of(Shape::Round);
   no_curve.arc_angle_deg = 0;
-  Params no_mesh = arc(Shape::Round);
+  Params no_mesh = arc_of(Shape::Round);
   no_mesh.fe_elements = 0;
-  Params beyond = arc(Shape::Round);
+  Params beyond = arc_of(Shape::Round);
   beyond.cut_rank = 20;
-  Params apart = arc(Shape::Rectangle);
+  Params apart = arc_of(Shape::Rectangle);
   apart.rect = {0.3, 1.2};
-  Params no_cutter = arc(Shape::Round);
+  Params no_cutter = arc_of(Shape::Round);
   no_cutter.cut_diameter_mm = -2;
-  const struct {
-    const char* what;
-    Params p;
-    std::string error;
-    std::size_t solves;
-  } cases[] = {
+  const Refusal cases[] = {
       {"straight", straight, "réservé aux vibrels courbes", 0},
       {"no section", no_section, "section invalide", 0},
       {"no curve", no_curve, "forme invalide", 0},
@@ -134,17 +123,11 @@ TEST(PlanCut, RefusesWhatItCannotTune) {
       // proportions are at fault.
       {"no cutter", no_cutter, kNoCutterDiameter, 2},
   };
-  for (const auto& c : cases) {
-    SolveTally tally;
-    const Result<CutPlan> plan = plan_cut(c.p, &tally);
-    ASSERT_FALSE(plan) << c.what;
-    EXPECT_EQ(plan.error(), c.error) << c.what;
-    EXPECT_EQ(tally.solves, c.solves) << c.what;
-  }
+  expect_refusals(cases, [](const Params& p, SolveTally* tally) { return plan_cut(p, tally); });
 }
 
 TEST(PlanCut, FailedSolveOfTheChosenCutRepeatsBefore) {
-  Params p = arc(Shape::Round);
+  Params p = arc_of(Shape::Round);
   p.cut_depth_mm = 0.1;
   p.fe_elements = 0;  // no solve is possible
   SolveTally tally;

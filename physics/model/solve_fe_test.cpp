@@ -2,11 +2,11 @@
 
 #include "physics/model/annotate_fe_modes.hpp"
 #include "physics/model/build_model.hpp"
+#include "physics/model/record_cases_test_support.hpp"
 
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <functional>
 #include <limits>
 
 namespace vibrel {
@@ -75,7 +75,7 @@ TEST(SolveFe, CutLowersTheArcModes) {
 }
 
 TEST(SolveFe, NoSolveWithoutAModelOrAMesh) {
-  const std::function<void(Params&)> broken[] = {
+  const ParamsChange broken[] = {
       [](Params& p) { p.fe_elements = 0; },
       [](Params& p) { p.fe_elements = kMaxFeElements + 1; },
       [](Params& p) { p.length_mm = 0; },                            // invalid centre line
@@ -93,15 +93,14 @@ TEST(SolveFe, NoSolveWithoutAModelOrAMesh) {
 TEST(FeCacheKey, ChangesExactlyWithTheInputsOfTheSolve) {
   const Params base;
   const auto key = [](const Params& p) { return *fe_cache_key(p, build_model(p)); };
-  const std::string k0 = key(base);
-  const std::function<void(Params&)> same[] = {
+  const ParamsChange same[] = {
       [](Params& p) { p.strike_deg = 10; },
       [](Params& p) { p.cut_rank = 2; },
       [](Params& p) { p.excluded = {"EL1 · axe 1"}; },
       [](Params& p) { p.eta_heel = {1e-4, 0}; },
       [](Params& p) { p.custom.e = 1e11; },  // not in force
   };
-  const std::function<void(Params&)> other[] = {
+  const ParamsChange other[] = {
       [](Params& p) { p.modes = 6; },
       [](Params& p) { p.fe_elements = 48; },
       [](Params& p) { p.section_angle_deg = 10; },
@@ -115,16 +114,7 @@ TEST(FeCacheKey, ChangesExactlyWithTheInputsOfTheSolve) {
       [](Params& p) { p.length_mm = 91; },
       [](Params& p) { p.hex_d_plus[0] = 0.51; },
   };
-  for (const auto& change : same) {
-    Params p = base;
-    change(p);
-    EXPECT_EQ(key(p), k0);
-  }
-  for (const auto& change : other) {
-    Params p = base;
-    change(p);
-    EXPECT_NE(key(p), k0);
-  }
+  expect_key_follows(key, base, same, other);
 }
 
 }  // namespace

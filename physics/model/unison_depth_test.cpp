@@ -6,6 +6,7 @@
 
 #include "physics/model/dense_doublet.hpp"
 #include "physics/model/find_doublet.hpp"
+#include "physics/model/record_cases_test_support.hpp"
 
 namespace vibrel {
 namespace {
@@ -14,9 +15,7 @@ namespace {
 // elements, 12 modes; rank 4: 1593.88 Hz out of plane, 1647.18 Hz in plane.
 // A 2 mm cutter passes 10 mm at mid-length.
 Params round_arc_cut() {
-  Params p;
-  p.form = Form::Arc;
-  p.shape = Shape::Round;
+  Params p = arc_of(Shape::Round);
   p.cut_pos_mm = 39.27;
   p.cut_length_mm = 10;
   return p;
@@ -87,12 +86,7 @@ TEST(UnisonDepth, RefusesWhatItCannotTune) {
   rank_zero_top.cut_rank = 0;
   rank_zero_top.cut_angle_deg = 90;
   rank_zero_top.fe_elements = 12;
-  const struct {
-    const char* what;
-    Params p;
-    std::string error;
-    std::size_t solves;
-  } cases[] = {
+  const Refusal cases[] = {
       {"straight", straight, "réservé aux vibrels courbes", 0},
       {"no section", no_section, "section invalide", 0},
       // Without a diameter nothing would be cut; say so instead of searching.
@@ -102,13 +96,7 @@ TEST(UnisonDepth, RefusesWhatItCannotTune) {
        "changer la position ou l'angle",
        42},
   };
-  for (const auto& c : cases) {
-    SolveTally tally;
-    const Result<UnisonCut> u = unison_depth(c.p, &tally);
-    ASSERT_FALSE(u) << c.what;
-    EXPECT_EQ(u.error(), c.error) << c.what;
-    EXPECT_EQ(tally.solves, c.solves) << c.what;
-  }
+  expect_refusals(cases, [](const Params& p, SolveTally* tally) { return unison_depth(p, tally); });
 }
 
 }  // namespace
