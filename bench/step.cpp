@@ -18,7 +18,9 @@ void put(std::string& out, std::initializer_list<std::string_view> parts) {
 }
 
 // A millimetre file of `edges` B-spline wire curves, each with eight control
-// points on a helix-like path and five knot spans.
+// points on a helix-like path and five knot spans. At about 0.5 sampled
+// points per byte it is as dense as the B-splines a CAD kernel writes (a
+// 27-point helix of 24 spans gives 1537 points from 2.9 kB).
 std::string generated_file(int edges) {
   std::string text =
       "ISO-10303-21;\nHEADER;\nFILE_DESCRIPTION(('generated'),'2;1');\nFILE_NAME('bench.step','',(''),(''),'','','');\n"

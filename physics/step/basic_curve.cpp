@@ -226,28 +226,39 @@ Point3 eval_bspline(const StepBSpline& s, double t) {
   return eval_in_span(s, bspline_span(s, t), t);
 }
 
-// The parameters at which sample_curve evaluates a polyline or a B-spline.
-std::vector<double> polyline_parameters(const StepPolyline& poly, double t0, double t1) {
-  const double n = static_cast<double>(poly.vertices.size());
-  const double lo = limit(std::min(t0, t1), 1.0, n), hi = limit(std::max(t0, t1), 1.0, n);
-  std::vector<double> ts{lo};
+// Calls visit(t) for each parameter at which sample_curve evaluates a
+// polyline from lo to hi (lo <= hi, both within its range): lo, each vertex
+// strictly between, then hi unless it is lo.
+template <class Visit>
+void for_polyline_parameters(double lo, double hi, Visit visit) {
+  double last = lo;
+  visit(lo);
   for (double w = std::floor(lo) + 1.0; w <= std::ceil(hi) - 1.0; w += 1.0) {
-    if (w != ts.back()) ts.push_back(w);
+    if (w != last) visit(last = w);
   }
-  if (hi != ts.back()) ts.push_back(hi);
-  if (t0 > t1) std::reverse(ts.begin(), ts.end());
-  return ts;
+  if (hi != last) visit(hi);
 }
 
-// The break values of a B-spline sampling: the distinct knots strictly
-// between lo and hi, then hi.
-std::vector<double> bspline_breaks(const StepBSpline& s, double lo, double hi) {
-  std::vector<double> breaks;
+// The range [lo, hi] of a polyline sampling from t0 to t1.
+ParameterRange polyline_limits(const StepPolyline& poly, double t0, double t1) {
+  const double n = static_cast<double>(poly.vertices.size());
+  return {limit(std::min(t0, t1), 1.0, n), limit(std::max(t0, t1), 1.0, n)};
+}
+
+// Calls visit(b) for each break value of a B-spline sampling from lo to hi:
+// the distinct knots strictly between lo and hi, then hi.
+template <class Visit>
+void for_bspline_breaks(const StepBSpline& s, double lo, double hi, Visit visit) {
+  bool any = false;
+  double last = 0.0;
   for (double u : s.knots) {
-    if (u > lo && u < hi && (breaks.empty() || u != breaks.back())) breaks.push_back(u);
+    if (u > lo && u < hi && (!any || u != last)) {
+      visit(u);
+      any = true;
+      last = u;
+    }
   }
-  breaks.push_back(hi);
-  return breaks;
+  visit(hi);
 }
 
 std::size_t circle_segments(const StepCircle& c, double t0, double t1) {
@@ -351,45 +362,50 @@ double trim_parameter(const BasicCurve& curve, const Point3& q) {
 std::size_t sample_count(const BasicCurve& curve, double t0, double t1) {
   if (std::holds_alternative<StepLine>(curve)) return 2;
   if (const auto* circle = std::get_if<StepCircle>(&curve)) return circle_segments(*circle, t0, t1) + 1;
-  if (const auto* poly = std::get_if<StepPolyline>(&curve)) return polyline_parameters(*poly, t0, t1).size();
-  const auto& spline = std::get<StepBSpline>(curve);
-  const std::size_t spans = bspline_breaks(spline, std::min(t0, t1), std::max(t0, t1)).size();
-  return spans > (SIZE_MAX - 1) / kSegmentsPerSpan ? SIZE_MAX : 1 + kSegmentsPerSpan * spans;
+  std::size_t count = 0;
+  const auto tally = [&count](double) { ++count; };
+  if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
+    const ParameterRange range = polyline_limits(*poly, t0, t1);
+    for_polyline_parameters(range.lo, range.hi, tally);
+    return count;
+  }
+  for_bspline_breaks(std::get<StepBSpline>(curve), std::min(t0, t1), std::max(t0, t1), tally);
+  return count > (SIZE_MAX - 1) / kSegmentsPerSpan ? SIZE_MAX : 1 + kSegmentsPerSpan * count;
 }
 
-std::vector<Point3> sample_curve(const BasicCurve& curve, double t0, double t1) {
-  std::vector<Point3> points;
+void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Point3>& out) {
+  const std::size_t first = out.size();
   if (std::holds_alternative<StepLine>(curve)) {
-    points = {eval_curve(curve, t0), eval_curve(curve, t1)};
+    out.push_back(eval_curve(curve, t0));
+    out.push_back(eval_curve(curve, t1));
   } else if (const auto* circle = std::get_if<StepCircle>(&curve)) {
     const std::size_t n = circle_segments(*circle, t0, t1);
-    points.reserve(n + 1);
     for (std::size_t i = 0; i <= n; ++i) {
-      points.push_back(eval_curve(curve, t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n)));
+      out.push_back(eval_curve(curve, t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n)));
     }
   } else if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
-    for (double t : polyline_parameters(*poly, t0, t1)) points.push_back(eval_curve(curve, t));
+    // Sampled in increasing order, then turned round when t0 > t1.
+    const ParameterRange range = polyline_limits(*poly, t0, t1);
+    for_polyline_parameters(range.lo, range.hi, [&](double t) { out.push_back(eval_curve(curve, t)); });
+    if (t0 > t1) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   } else {
     const auto& spline = std::get<StepBSpline>(curve);
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
-    const std::vector<double> breaks = bspline_breaks(spline, lo, hi);
-    points.reserve(1 + kSegmentsPerSpan * breaks.size());
     // Samples come in increasing order, so each span is found from the last.
     double t = bspline_limit(spline, lo);
     std::size_t k = bspline_span(spline, t);
-    points.push_back(eval_in_span(spline, k, t));
+    out.push_back(eval_in_span(spline, k, t));
     double a = lo;
-    for (double b : breaks) {
+    for_bspline_breaks(spline, lo, hi, [&](double b) {
       for (std::size_t j = 1; j <= kSegmentsPerSpan; ++j) {
         t = bspline_limit(spline, a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan));
         k = bspline_span(spline, t, k);
-        points.push_back(eval_in_span(spline, k, t));
+        out.push_back(eval_in_span(spline, k, t));
       }
       a = b;
-    }
-    if (t0 > t1) std::reverse(points.begin(), points.end());
+    });
+    if (t0 > t1) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
   }
-  return points;
 }
 
 }  // namespace vibrel

@@ -63,14 +63,16 @@ Point3 eval_curve(const BasicCurve& curve, double t);
 // angular position of q).
 double trim_parameter(const BasicCurve& curve, const Point3& q);
 
-// The number of points sample_curve gives from t0 to t1, computed without
-// sampling and saturating, so that callers can refuse a huge sampling first.
+// The number of points sample_curve appends from t0 to t1, computed
+// without sampling and saturating, so that callers can refuse a huge
+// sampling first and size its polyline once.
 std::size_t sample_count(const BasicCurve& curve, double t0, double t1);
 
-// The polyline from the point at t0 to the point at t1: two points a line,
-// two segments per degree of arc, the polyline's vertices in between, 64
-// segments per B-spline knot span. Polyline parameters are limited to the
-// polyline's range.
-std::vector<Point3> sample_curve(const BasicCurve& curve, double t0, double t1);
+// Appends to `out` the polyline from the point at t0 to the point at t1,
+// sample_count(curve, t0, t1) points: two for a line, two segments per
+// degree of arc, the polyline's vertices in between, 64 segments per
+// B-spline knot span. Polyline parameters are limited to the polyline's
+// range. The caller reserves the room.
+void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Point3>& out);
 
 }  // namespace vibrel

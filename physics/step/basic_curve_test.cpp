@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <string>
+#include <vector>
 
 #include "physics/step/parse_step.hpp"
 #include "physics/step/test_file.hpp"
@@ -30,6 +31,17 @@ BasicCurve read(const StepContext& ctx, std::uint64_t n) {
   auto curve = read_basic_curve(ctx, n);
   EXPECT_TRUE(curve) << curve.error();
   return curve ? *curve : BasicCurve{};
+}
+
+// What sample_curve appends after a point already there, which must stay
+// first: a reversed sampling turns round only its own points.
+std::vector<Point3> sampled(const BasicCurve& curve, double t0, double t1) {
+  const Point3 kept{-7.0, -7.0, -7.0};
+  std::vector<Point3> points{kept};
+  sample_curve(curve, t0, t1, points);
+  EXPECT_EQ(points.front(), kept);
+  points.erase(points.begin());
+  return points;
 }
 
 void expect_point(const Point3& got, const Point3& want, double tol = 1e-12) {
@@ -102,17 +114,17 @@ TEST(BasicCurve, DegreesBeyondTheLimitAreRefused) {
 
 TEST(BasicCurve, LinesAndCircles) {
   const StepContext ctx = context_of(kGeometry + "#20=LINE('',#12,#5);#21=LINE('',#12,#6);#22=CIRCLE('',#4,2.);");
-  const auto line = sample_curve(read(ctx, 20), 0.0, 1.0);
+  const auto line = sampled(read(ctx, 20), 0.0, 1.0);
   ASSERT_EQ(line.size(), 2u);
   expect_point(line[1], {51.0, 0.0, 0.0});
-  expect_point(sample_curve(read(ctx, 21), 0.0, 1.0)[1], {2.0, 0.0, 0.0});
+  expect_point(sampled(read(ctx, 21), 0.0, 1.0)[1], {2.0, 0.0, 0.0});
 
   const BasicCurve circle = read(ctx, 22);
-  const auto full = sample_curve(circle, 0.0, 2.0 * M_PI);
+  const auto full = sampled(circle, 0.0, 2.0 * M_PI);
   ASSERT_EQ(full.size(), 721u);
   expect_point(full.front(), full.back());
-  EXPECT_EQ(sample_curve(circle, 0.0, M_PI / 2.0).size(), 181u);
-  EXPECT_EQ(sample_curve(circle, 0.0, 0.3 * M_PI / 180.0).size(), 3u);
+  EXPECT_EQ(sampled(circle, 0.0, M_PI / 2.0).size(), 181u);
+  EXPECT_EQ(sampled(circle, 0.0, 0.3 * M_PI / 180.0).size(), 3u);
   expect_point(eval_curve(circle, M_PI / 2.0), {0.0, 2.0, 0.0});
   EXPECT_DOUBLE_EQ(trim_parameter(circle, {-5.0, 0.0, 0.0}), M_PI);
   EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, 0.0, 0.0}), 0.0);
@@ -122,7 +134,7 @@ TEST(BasicCurve, LinesAndCircles) {
   const double k = 0.0174532925199433;
   const StepContext degrees = context_of(kGeometry + "#22=CIRCLE('',#4,2.);", k);
   const BasicCurve degree_circle = read(degrees, 22);
-  EXPECT_EQ(sample_curve(degree_circle, 0.0, 90.0).size(), 182u);
+  EXPECT_EQ(sampled(degree_circle, 0.0, 90.0).size(), 182u);
   EXPECT_EQ(sample_count(degree_circle, 0.0, 90.0), 182u);
   EXPECT_NEAR(trim_parameter(degree_circle, {-5.0, 0.0, 0.0}), M_PI / k, 1e-9);
 }
@@ -142,7 +154,7 @@ TEST(BasicCurve, Polylines) {
       {-1e300, 1e300, {{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}, {4, 0, 0}}},
   };
   for (const auto& c : cases) {
-    const auto got = sample_curve(poly, c.t0, c.t1);
+    const auto got = sampled(poly, c.t0, c.t1);
     ASSERT_EQ(got.size(), c.want.size()) << c.t0 << " " << c.t1;
     EXPECT_EQ(sample_count(poly, c.t0, c.t1), c.want.size());
     for (std::size_t i = 0; i < got.size(); ++i) expect_point(got[i], c.want[i]);
@@ -173,21 +185,23 @@ TEST(BasicCurve, BSplines) {
       "RATIONAL_B_SPLINE_CURVE((1.,0.7071067811865476,1.))REPRESENTATION_ITEM(''));");
 
   const BasicCurve two_spans = read(ctx, 20);
-  const auto pts = sample_curve(two_spans, 0.0, 2.0);
+  const auto pts = sampled(two_spans, 0.0, 2.0);
   ASSERT_EQ(pts.size(), 129u);
   EXPECT_EQ(sample_count(two_spans, 0.0, 2.0), 129u);
   expect_point(pts.front(), {0, 0, 0});
   expect_point(pts.back(), {4, 0, 0});
+  const auto backwards = sampled(two_spans, 2.0, 0.0);
+  EXPECT_EQ(backwards, std::vector<Point3>(pts.rbegin(), pts.rend()));
 
   const BasicCurve cubic = read(ctx, 21);
-  ASSERT_EQ(sample_curve(cubic, 0.0, 1.0).size(), 65u);
+  ASSERT_EQ(sampled(cubic, 0.0, 1.0).size(), 65u);
   const std::vector<Point3> control{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
   for (double t : {0.0, 0.1, 0.5, 0.77, 1.0}) expect_point(eval_curve(cubic, t), bezier(control, t), 1e-14);
   expect_point(eval_curve(cubic, -3.0), control.front());
   expect_point(eval_curve(cubic, 7.0), control.back());
 
   const BasicCurve arc = read(ctx, 22);
-  for (const Point3& p : sample_curve(arc, 0.0, 1.0)) EXPECT_NEAR(vec3::norm(p), 2.0, 1e-12);
+  for (const Point3& p : sampled(arc, 0.0, 1.0)) EXPECT_NEAR(vec3::norm(p), 2.0, 1e-12);
   expect_point(eval_curve(arc, 0.5), {std::sqrt(2.0), std::sqrt(2.0), 0.0});
 }
 

@@ -138,7 +138,9 @@ StepResult<StepData> parse_step(std::string_view text) {
   // Generous guesses from the size of the file, so that the stores of a
   // large file grow once or twice rather than twenty times.
   c.stores.values.reserve(text.size() / 8);
-  c.stores.chars.reserve(text.size() / 8);
+  c.stores.chars.reserve(text.size() / 4);
+  c.stores.parts.reserve(text.size() / 32);
+  c.stores.instances.reserve(text.size() / 32);
   while (true) {
     skip_blanks_and_comments(c);
     if (c.at_end()) break;

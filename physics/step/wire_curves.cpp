@@ -4,6 +4,7 @@
 #include <cmath>
 #include <string>
 #include <unordered_set>
+#include <vector>
 
 #include "physics/step/parse_step.hpp"
 #include "physics/step/polyline.hpp"
@@ -33,35 +34,67 @@ std::optional<StepError> spend_points(ImportBudget& budget, std::size_t count) {
   return std::nullopt;
 }
 
-StepResult<std::vector<Point3>> sample_within_budget(const BasicCurve& curve, double t0, double t1,
-                                                     ImportBudget& budget) {
-  if (auto error = spend_points(budget, sample_count(curve, t0, t1))) return *std::move(error);
-  return sample_curve(curve, t0, t1);
+// A wire curve is planned before any of its points is written: the
+// samplings of its basic curves in order, and the composite segments around
+// them. Its polyline is then allocated once, at its final size, and every
+// point is written in place.
+struct CurvePlan {
+  struct Sampling {
+    BasicCurve curve;
+    double t0 = 0.0;
+    double t1 = 0.0;
+  };
+  // Sample writes the next sampling. A segment's points are turned round
+  // (CloseReversedSegment) and joined to those before it in its composite
+  // when it closes.
+  enum class Step : std::uint8_t {
+    OpenComposite,
+    OpenSegment,
+    Sample,
+    CloseSegment,
+    CloseReversedSegment,
+    CloseComposite
+  };
+  std::vector<Sampling> samplings;
+  std::vector<Step> steps;
+  std::size_t points = 0;  // the sum of the sampling counts
+};
+
+std::optional<StepError> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
+                                    CurvePlan& plan);
+
+std::optional<StepError> plan_sampling(BasicCurve curve, double t0, double t1, ImportBudget& budget,
+                                       CurvePlan& plan) {
+  const std::size_t count = sample_count(curve, t0, t1);
+  if (auto error = spend_points(budget, count)) return error;
+  plan.samplings.push_back(CurvePlan::Sampling{std::move(curve), t0, t1});
+  plan.steps.push_back(CurvePlan::Step::Sample);
+  plan.points += count;
+  return std::nullopt;
 }
 
-StepResult<std::vector<Point3>> resolve_composite(const StepContext& ctx, const StepList& params, unsigned depth,
-                                                  ImportBudget& budget) {
-  std::vector<Point3> points;
+std::optional<StepError> plan_composite(const StepContext& ctx, const StepList& params, unsigned depth,
+                                        ImportBudget& budget, CurvePlan& plan) {
+  plan.steps.push_back(CurvePlan::Step::OpenComposite);
   const StepValue* segments = param(params, 1);
-  if (!segments || !segments->is(StepValue::Kind::List)) return points;
-  for (const StepValue& s : segments->items()) {
-    if (!s.is(StepValue::Kind::Ref)) continue;
-    const StepList* segment = find_part(ctx.data, s.ref(), "COMPOSITE_CURVE_SEGMENT");
-    if (!segment) return instance_error(s.ref(), "segment attendu");
-    if (!is_ref(param(*segment, 2))) return instance_error(s.ref(), "courbe absente");
-    auto part = resolve_curve(ctx, (*segment)[2].ref(), depth + 1, budget);
-    if (!part) return part;
-    if (is_false(param(*segment, 1))) std::reverse(part->begin(), part->end());
-    auto from = part->begin();
-    // Segments that meet keep one point at the junction; a gap stays as a step.
-    if (!points.empty() && !part->empty() && vec3::distance(points.back(), part->front()) < kSegmentJoinMm) ++from;
-    points.insert(points.end(), from, part->end());
+  if (segments && segments->is(StepValue::Kind::List)) {
+    for (const StepValue& s : segments->items()) {
+      if (!s.is(StepValue::Kind::Ref)) continue;
+      const StepList* segment = find_part(ctx.data, s.ref(), "COMPOSITE_CURVE_SEGMENT");
+      if (!segment) return instance_error(s.ref(), "segment attendu");
+      if (!is_ref(param(*segment, 2))) return instance_error(s.ref(), "courbe absente");
+      plan.steps.push_back(CurvePlan::Step::OpenSegment);
+      if (auto error = plan_curve(ctx, (*segment)[2].ref(), depth + 1, budget, plan)) return error;
+      plan.steps.push_back(is_false(param(*segment, 1)) ? CurvePlan::Step::CloseReversedSegment
+                                                         : CurvePlan::Step::CloseSegment);
+    }
   }
-  return points;
+  plan.steps.push_back(CurvePlan::Step::CloseComposite);
+  return std::nullopt;
 }
 
-StepResult<std::vector<Point3>> resolve_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
-                                                ImportBudget& budget) {
+std::optional<StepError> plan_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
+                                      ImportBudget& budget, CurvePlan& plan) {
   if (!is_ref(param(params, 1))) return instance_error(n, "courbe de base absente");
   auto basis = read_basic_curve(ctx, params[1].ref());
   if (!basis) return basis.take_error();
@@ -82,7 +115,66 @@ StepResult<std::vector<Point3>> resolve_trimmed(const StepContext& ctx, std::uin
       return instance_error(n, "arc de cercle de plus d'un tour");
     }
   }
-  return sample_within_budget(*basis, *t1, *t2, budget);
+  return plan_sampling(std::move(*basis), *t1, *t2, budget, plan);
+}
+
+std::optional<StepError> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
+                                    CurvePlan& plan) {
+  if (budget.resolutions == 0) {
+    budget.exhausted = StepError{std::string("trop de courbes à lire dans ce fichier (plus de ")
+                                      .append(std::to_string(kImportMaxResolutions))
+                                      .append(")")};
+    return budget.exhausted;
+  }
+  --budget.resolutions;
+  if (depth > kWireMaxNesting) return instance_error(n, "courbes imbriquées trop profondément");
+  const auto kind = curve_kind(ctx.data, n);
+  if (!kind) return instance_error(n, "instance absente");
+  if (*kind == "COMPOSITE_CURVE") {
+    return plan_composite(ctx, *find_part(ctx.data, n, "COMPOSITE_CURVE"), depth, budget, plan);
+  }
+  if (*kind == "TRIMMED_CURVE") return plan_trimmed(ctx, n, *find_part(ctx.data, n, "TRIMMED_CURVE"), budget, plan);
+  auto curve = read_basic_curve(ctx, n);
+  if (!curve) return curve.take_error();
+  const ParameterRange range = curve_range(*curve);
+  return plan_sampling(std::move(*curve), range.lo, range.hi, budget, plan);
+}
+
+std::vector<Point3> build_polyline(const CurvePlan& plan) {
+  std::vector<Point3> points;
+  points.reserve(plan.points);
+  std::vector<std::size_t> begun;  // where each open composite and segment began, innermost last
+  std::size_t next = 0;
+  for (const CurvePlan::Step step : plan.steps) {
+    switch (step) {
+      case CurvePlan::Step::OpenComposite:
+      case CurvePlan::Step::OpenSegment:
+        begun.push_back(points.size());
+        break;
+      case CurvePlan::Step::Sample: {
+        const CurvePlan::Sampling& s = plan.samplings[next++];
+        sample_curve(s.curve, s.t0, s.t1, points);
+        break;
+      }
+      case CurvePlan::Step::CloseSegment:
+      case CurvePlan::Step::CloseReversedSegment: {
+        const std::size_t segment = begun.back();
+        begun.pop_back();
+        const auto first = points.begin() + static_cast<std::ptrdiff_t>(segment);
+        if (step == CurvePlan::Step::CloseReversedSegment) std::reverse(first, points.end());
+        // Segments that meet keep one point at the junction, the one that
+        // came first; a gap stays as a step.
+        if (segment > begun.back() && first != points.end() && vec3::distance(*(first - 1), *first) < kSegmentJoinMm) {
+          points.erase(first);
+        }
+        break;
+      }
+      case CurvePlan::Step::CloseComposite:
+        begun.pop_back();
+        break;
+    }
+  }
+  return points;
 }
 
 }  // namespace
@@ -107,26 +199,9 @@ StepResult<double> read_trim(const StepContext& context, const BasicCurve& basis
 
 StepResult<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
                                               ImportBudget& budget) {
-  if (budget.resolutions == 0) {
-    budget.exhausted = StepError{std::string("trop de courbes à lire dans ce fichier (plus de ")
-                                      .append(std::to_string(kImportMaxResolutions))
-                                      .append(")")};
-    return *budget.exhausted;
-  }
-  --budget.resolutions;
-  if (depth > kWireMaxNesting) return instance_error(n, "courbes imbriquées trop profondément");
-  const auto kind = curve_kind(context.data, n);
-  if (!kind) return instance_error(n, "instance absente");
-  if (*kind == "COMPOSITE_CURVE") {
-    return resolve_composite(context, *find_part(context.data, n, "COMPOSITE_CURVE"), depth, budget);
-  }
-  if (*kind == "TRIMMED_CURVE") {
-    return resolve_trimmed(context, n, *find_part(context.data, n, "TRIMMED_CURVE"), budget);
-  }
-  auto curve = read_basic_curve(context, n);
-  if (!curve) return curve.take_error();
-  const ParameterRange range = curve_range(*curve);
-  return sample_within_budget(*curve, range.lo, range.hi, budget);
+  CurvePlan plan;
+  if (auto error = plan_curve(context, n, depth, budget, plan)) return *std::move(error);
+  return build_polyline(plan);
 }
 
 StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
