@@ -8,11 +8,18 @@
 
 namespace vibrel {
 
+// Why there is no value: the message, and where it can say so, which part of
+// the input is at fault.
+struct Failure {
+  std::string text;
+};
+
 template <class T>
 class [[nodiscard]] Result {
  public:
   Result(T value) : outcome_(std::in_place_index<0>, std::move(value)) {}
-  static Result failure(std::string text) { return Result(Error{std::move(text)}); }
+  Result(Failure failure) : outcome_(std::in_place_index<1>, std::move(failure)) {}
+  static Result failure(std::string text) { return Result(Failure{std::move(text)}); }
 
   bool ok() const { return outcome_.index() == 0; }
   explicit operator bool() const { return ok(); }
@@ -25,14 +32,11 @@ class [[nodiscard]] Result {
   const T* operator->() const { return &value(); }
 
   const std::string& error() const { return std::get<1>(outcome_).text; }
+  // The failure, moved out to be passed on as the failure of a caller.
+  Failure take_error() { return std::move(std::get<1>(outcome_)); }
 
  private:
-  struct Error {
-    std::string text;
-  };
-  explicit Result(Error e) : outcome_(std::in_place_index<1>, std::move(e)) {}
-
-  std::variant<T, Error> outcome_;
+  std::variant<T, Failure> outcome_;
 };
 
 }  // namespace vibrel

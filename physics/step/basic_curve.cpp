@@ -8,6 +8,7 @@
 #include <string>
 
 #include "physics/model/count.hpp"
+#include "physics/step/instance_error.hpp"
 
 namespace vibrel {
 namespace {
@@ -28,7 +29,7 @@ StepList list_at(Params list, std::size_t i) {
   return v && v->is(StepValue::Kind::List) ? v->items() : StepList();
 }
 
-StepResult<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+Result<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const StepList& p) {
   if (!is_ref(param(p, 1))) return instance_error(n, "point absent");
   auto start = read_point(ctx, p[1].ref());
   if (!start) return start.take_error();
@@ -44,7 +45,7 @@ StepResult<BasicCurve> read_line(const StepContext& ctx, std::uint64_t n, const 
   return BasicCurve{StepLine{*start, vec3::scale(*direction, magnitude * ctx.length_factor)}};
 }
 
-StepResult<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+Result<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, const StepList& p) {
   if (!is_ref(param(p, 1))) return instance_error(n, "repère absent");
   auto placement = read_placement(ctx, p[1].ref());
   if (!placement) return placement.take_error();
@@ -57,7 +58,7 @@ StepResult<BasicCurve> read_circle(const StepContext& ctx, std::uint64_t n, cons
   return BasicCurve{StepCircle{*placement, r, ctx.angle_factor}};
 }
 
-StepResult<BasicCurve> read_polyline(const StepContext& ctx, std::uint64_t n, const StepList& p) {
+Result<BasicCurve> read_polyline(const StepContext& ctx, std::uint64_t n, const StepList& p) {
   auto points = read_points(ctx, list_at(p, 1));
   if (!points) return points.take_error();
   std::vector<Point3> vertices = std::move(*points);
@@ -69,7 +70,7 @@ std::uint64_t saturating_add(std::uint64_t a, std::uint64_t b) {
   return a > UINT64_MAX - b ? UINT64_MAX : a + b;
 }
 
-StepResult<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
+Result<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
   const StepList* curve_part = find_part(ctx.data, n, "B_SPLINE_CURVE");
   const StepList* knots_part = find_part(ctx.data, n, "B_SPLINE_CURVE_WITH_KNOTS");
   // Either a complex instance whose B_SPLINE_CURVE part holds the shape, or
@@ -280,7 +281,7 @@ std::optional<std::string_view> curve_kind(const StepData& data, std::uint64_t n
   return std::nullopt;
 }
 
-StepResult<BasicCurve> read_basic_curve(const StepContext& context, std::uint64_t n) {
+Result<BasicCurve> read_basic_curve(const StepContext& context, std::uint64_t n) {
   const auto kind = curve_kind(context.data, n);
   if (kind == "LINE") return read_line(context, n, *find_part(context.data, n, "LINE"));
   if (kind == "CIRCLE") return read_circle(context, n, *find_part(context.data, n, "CIRCLE"));

@@ -50,7 +50,7 @@ struct ParameterRange {
 std::optional<std::string_view> curve_kind(const StepData& data, std::uint64_t n);
 
 // LINE, CIRCLE, POLYLINE or B-spline instance n, in millimetres.
-StepResult<BasicCurve> read_basic_curve(const StepContext& context, std::uint64_t n);
+Result<BasicCurve> read_basic_curve(const StepContext& context, std::uint64_t n);
 
 // The full parameter range of a curve.
 ParameterRange curve_range(const BasicCurve& curve);

@@ -164,10 +164,10 @@ std::vector<const ImportedCurve*> smooth_curves(const std::vector<ImportedCurve>
   return smooth;
 }
 
-StepResult<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedCurve>& curves) {
+Result<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedCurve>& curves) {
   const std::vector<const ImportedCurve*> smooth = smooth_curves(curves);
   if (smooth.size() > kProposalMaxSmoothCurves) {
-    return StepError{std::string("trop de courbes lisses pour proposer une ligne moyenne (")
+    return Failure{std::string("trop de courbes lisses pour proposer une ligne moyenne (")
                          .append(std::to_string(smooth.size()))
                          .append(", au plus ")
                          .append(std::to_string(kProposalMaxSmoothCurves))
@@ -230,7 +230,7 @@ StepResult<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedC
   return best;
 }
 
-StepResult<std::vector<CentreLineProposal>> propose_centre_lines(const std::vector<ImportedCurve>& curves) {
+Result<std::vector<CentreLineProposal>> propose_centre_lines(const std::vector<ImportedCurve>& curves) {
   auto chain = longest_chain(curves);
   if (!chain) return chain.take_error();
   std::vector<CentreLineProposal> proposals;

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace vibrel {
@@ -27,12 +27,12 @@ std::vector<const ImportedCurve*> smooth_curves(const std::vector<ImportedCurve>
 
 // The ids of the longest tangent chain, seed first; empty when no curve is
 // smooth. Refused beyond kProposalMaxSmoothCurves smooth curves.
-StepResult<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedCurve>& curves);
+Result<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedCurve>& curves);
 
 // One proposal for a chain of one curve; for longer chains one per member,
 // longest first, then the whole chain. Empty when no curve is smooth. The
 // error, when there are too many smooth curves, says why no line is
 // proposed; the curves themselves stay usable.
-StepResult<std::vector<CentreLineProposal>> propose_centre_lines(const std::vector<ImportedCurve>& curves);
+Result<std::vector<CentreLineProposal>> propose_centre_lines(const std::vector<ImportedCurve>& curves);
 
 }  // namespace vibrel

@@ -50,8 +50,8 @@ std::optional<EndFit> end_fit(const std::vector<Point3>& chain, bool at_end, con
   return end_fit(polyline_ends(chain), at_end, polyline_ends(candidate));
 }
 
-StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves,
-                                            const std::vector<std::uint64_t>& ids) {
+Result<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves,
+                                        const std::vector<std::uint64_t>& ids) {
   std::unordered_map<std::uint64_t, const ImportedCurve*, InstanceNumberHash> by_id;
   for (const ImportedCurve& c : curves) by_id.emplace(c.id, &c);
   struct Pending {
@@ -61,10 +61,10 @@ StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& cu
   std::vector<Pending> pending;
   for (std::uint64_t id : ids) {
     const auto found = by_id.find(id);
-    if (found == by_id.end()) return StepError{std::string("courbe ").append(id_text(id)).append(" absente du fichier")};
+    if (found == by_id.end()) return Failure{std::string("courbe ").append(id_text(id)).append(" absente du fichier")};
     const double turn = largest_turn_deg(found->second->points);
     if (turn > kSmoothTurnDeg) {
-      return StepError{std::string("la courbe ")
+      return Failure{std::string("la courbe ")
                            .append(id_text(id))
                            .append(" a un angle vif de ")
                            .append(fixed(turn, 0))
@@ -72,7 +72,7 @@ StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& cu
     }
     pending.push_back({found->second, polyline_ends(found->second->points)});
   }
-  if (pending.empty()) return StepError{"aucune courbe choisie"};
+  if (pending.empty()) return Failure{"aucune courbe choisie"};
 
   std::deque<Point3> chain(pending.front().curve->points.begin(), pending.front().curve->points.end());
   pending.erase(pending.begin());
@@ -90,12 +90,12 @@ StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& cu
     if (!fit) {
       std::string list;
       for (const Pending& p : pending) list.append(list.empty() ? "" : ", ").append(id_text(p.curve->id));
-      return StepError{list.append(" ne se raccorde pas aux autres courbes choisies (écart de plus de ")
+      return Failure{list.append(" ne se raccorde pas aux autres courbes choisies (écart de plus de ")
                            .append(shortest(kJoinToleranceMm))
                            .append(" mm)")};
     }
     if (fit->angle_deg > kSmoothTurnDeg) {
-      return StepError{std::string("angle de ")
+      return Failure{std::string("angle de ")
                            .append(fixed(fit->angle_deg, 1))
                            .append("° entre ")
                            .append(id_text(taken->curve->id))
@@ -114,12 +114,12 @@ StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& cu
   return std::vector<Point3>(chain.begin(), chain.end());
 }
 
-StepResult<std::vector<Point3>> resample_polyline(const std::vector<Point3>& points, double step_mm) {
+Result<std::vector<Point3>> resample_polyline(const std::vector<Point3>& points, double step_mm) {
   if (points.size() < 2) return points;
   const double length = polyline_length(points);
   const double segments = std::ceil(length / step_mm);
   if (!(step_mm > 0.0) || !(segments <= static_cast<double>(kResampleMaxSegments))) {
-    return StepError{std::string("ligne moyenne de ")
+    return Failure{std::string("ligne moyenne de ")
                          .append(shortest(length))
                          .append(" mm trop longue pour un pas de ")
                          .append(shortest(step_mm))

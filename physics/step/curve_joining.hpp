@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "physics/step/polyline.hpp"
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace vibrel {
@@ -33,13 +33,13 @@ std::optional<EndFit> end_fit(const std::vector<Point3>& chain, bool at_end, con
 // The chosen curves joined in the direction of the first: each further one
 // at whichever end of the chain it meets within 0.02 mm at no more than
 // 2 degrees. Refuses sharp curves, missing ids, gaps and corners.
-StepResult<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves,
-                                            const std::vector<std::uint64_t>& ids);
+Result<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves,
+                                        const std::vector<std::uint64_t>& ids);
 
 // n + 1 points equally spaced by arc length from the first point to the
 // last, n = max(1, ceil(length / step)). Fewer than two points come back as
 // they are. Refuses a step that is not positive and more than a million
 // segments.
-StepResult<std::vector<Point3>> resample_polyline(const std::vector<Point3>& points, double step_mm);
+Result<std::vector<Point3>> resample_polyline(const std::vector<Point3>& points, double step_mm);
 
 }  // namespace vibrel

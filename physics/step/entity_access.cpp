@@ -3,11 +3,12 @@
 #include <string>
 
 #include "physics/model/count.hpp"
+#include "physics/step/instance_error.hpp"
 
 namespace vibrel {
 namespace {
 
-StepResult<Point3> unit_vector(std::uint64_t n, const Point3& v) {
+Result<Point3> unit_vector(std::uint64_t n, const Point3& v) {
   for (double c : v) {
     if (!std::isfinite(c)) return instance_error(n, "coordonnées illisibles");
   }
@@ -54,7 +55,7 @@ std::vector<std::uint64_t> read_counts(const StepList& list) {
   return counts;
 }
 
-StepResult<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::string_view type) {
+Result<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::string_view type) {
   const StepList* params = find_part(data, n, type);
   if (!params) return instance_error(n, std::string(type).append(" attendu"));
   // The first two or three numbers of the coordinate list.
@@ -70,19 +71,19 @@ StepResult<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::
   return q;
 }
 
-StepResult<Point3> read_point(const StepContext& context, std::uint64_t n) {
+Result<Point3> read_point(const StepContext& context, std::uint64_t n) {
   auto p = read_coordinates(context.data, n, "CARTESIAN_POINT");
   if (!p) return p;
   return vec3::scale(*p, context.length_factor);
 }
 
-StepResult<Point3> read_direction(const StepContext& context, std::uint64_t n) {
+Result<Point3> read_direction(const StepContext& context, std::uint64_t n) {
   auto d = read_coordinates(context.data, n, "DIRECTION");
   if (!d) return d;
   return unit_vector(n, *d);
 }
 
-StepResult<std::vector<Point3>> read_points(const StepContext& context, const StepList& list) {
+Result<std::vector<Point3>> read_points(const StepContext& context, const StepList& list) {
   std::vector<Point3> points;
   points.reserve(list.size());
   for (const StepValue& v : list) {
@@ -94,7 +95,7 @@ StepResult<std::vector<Point3>> read_points(const StepContext& context, const St
   return points;
 }
 
-StepResult<StepPlacement> read_placement(const StepContext& context, std::uint64_t n) {
+Result<StepPlacement> read_placement(const StepContext& context, std::uint64_t n) {
   const StepList* params = find_part(context.data, n, "AXIS2_PLACEMENT_3D");
   std::size_t reference_index = 3;
   Point3 axis{0.0, 0.0, 1.0};

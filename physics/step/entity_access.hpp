@@ -9,7 +9,7 @@
 
 #include "physics/step/point3.hpp"
 #include "physics/step/step_data.hpp"
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
@@ -43,18 +43,18 @@ std::vector<double> read_numbers(const StepList& list);
 std::vector<std::uint64_t> read_counts(const StepList& list);
 
 // The coordinates of instance n of type `type` (2-D ones get z = 0).
-StepResult<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::string_view type);
+Result<Point3> read_coordinates(const StepData& data, std::uint64_t n, std::string_view type);
 
 // A CARTESIAN_POINT in millimetres.
-StepResult<Point3> read_point(const StepContext& context, std::uint64_t n);
+Result<Point3> read_point(const StepContext& context, std::uint64_t n);
 
 // A DIRECTION as a unit vector.
-StepResult<Point3> read_direction(const StepContext& context, std::uint64_t n);
+Result<Point3> read_direction(const StepContext& context, std::uint64_t n);
 
 // The points of the references of a list, in order; other elements are skipped.
-StepResult<std::vector<Point3>> read_points(const StepContext& context, const StepList& list);
+Result<std::vector<Point3>> read_points(const StepContext& context, const StepList& list);
 
 // An AXIS2_PLACEMENT_3D, or else an AXIS2_PLACEMENT_2D in the plane z = 0.
-StepResult<StepPlacement> read_placement(const StepContext& context, std::uint64_t n);
+Result<StepPlacement> read_placement(const StepContext& context, std::uint64_t n);
 
 }  // namespace vibrel

@@ -70,11 +70,11 @@ bool open_data_section(StepCursor& c) {
 }
 
 // One instance statement `#n = NAME(...);` or `#n = (A(...) B(...));`.
-std::optional<StepError> read_instance(StepCursor& c) {
+std::optional<Failure> read_instance(StepCursor& c) {
   auto head = next_step_value(c);
   if (!head) return head.take_error();
   if (!head->is(StepValue::Kind::Ref)) {
-    return StepError{"instance attendue à l'octet " + std::to_string(c.offset())};
+    return Failure{"instance attendue à l'octet " + std::to_string(c.offset())};
   }
   const std::uint64_t n = head->ref();
   if (auto error = expect_char(c, '=')) return error;
@@ -92,7 +92,7 @@ std::optional<StepError> read_instance(StepCursor& c) {
       const std::size_t name_start = c.stores.chars.size();
       const StepValue name = read_keyword(c);
       if (c.stores.chars.size() == name_start) {
-        return StepError{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
+        return Failure{std::string("entité complexe #").append(std::to_string(n)).append(" illisible")};
       }
       auto part = read_list(c, &name);
       if (!part) return part.take_error();
@@ -110,10 +110,10 @@ std::optional<StepError> read_instance(StepCursor& c) {
 }
 
 // The statements of one section, up to its ENDSEC statement.
-std::optional<StepError> read_section(StepCursor& c) {
+std::optional<Failure> read_section(StepCursor& c) {
   while (true) {
     skip_blanks_and_comments(c);
-    if (c.at_end()) return StepError{"section DATA non fermée"};
+    if (c.at_end()) return Failure{"section DATA non fermée"};
     if (at_keyword(c, "ENDSEC")) {
       skip_statement(c);
       return std::nullopt;
@@ -124,11 +124,11 @@ std::optional<StepError> read_section(StepCursor& c) {
 
 }  // namespace
 
-StepResult<StepData> parse_step(std::string_view text) {
+Result<StepData> parse_step(std::string_view text) {
   std::size_t start = 0;
   while (std::size_t n = unicode_space_length(text.substr(start))) start += n;
   if (text.compare(start, 12, "ISO-10303-21") != 0) {
-    return StepError{"ce n'est pas un fichier STEP (ISO 10303-21)"};
+    return Failure{"ce n'est pas un fichier STEP (ISO 10303-21)"};
   }
 
   // Sections are found statement by statement, so that DATA or ENDSEC
@@ -152,7 +152,7 @@ StepResult<StepData> parse_step(std::string_view text) {
     c.base = c.pos;
     if (auto error = read_section(c)) return *std::move(error);
   }
-  if (c.stores.instances.empty()) return StepError{"aucune donnée dans le fichier"};
+  if (c.stores.instances.empty()) return Failure{"aucune donnée dans le fichier"};
   return StepData(std::move(c.stores));
 }
 

@@ -5,13 +5,13 @@
 #include <string_view>
 
 #include "physics/step/step_data.hpp"
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
 // Reads the whole text of a file (UTF-8, read as bytes). Fails with a French
 // text; syntax errors end with "à l'octet N", N counting from the first byte
 // after the ';' that closes the DATA section's header.
-StepResult<StepData> parse_step(std::string_view text);
+Result<StepData> parse_step(std::string_view text);
 
 }  // namespace vibrel

@@ -14,8 +14,8 @@ bool is_blank(char ch) {
 bool is_digit(char ch) { return ch >= '0' && ch <= '9'; }
 bool is_letter(char ch) { return (ch >= 'A' && ch <= 'Z') || (ch >= 'a' && ch <= 'z'); }
 
-StepError at_byte(const char* what, std::size_t offset) {
-  return StepError{std::string(what) + " à l'octet " + std::to_string(offset)};
+Failure at_byte(const char* what, std::size_t offset) {
+  return Failure{std::string(what) + " à l'octet " + std::to_string(offset)};
 }
 
 // A decimal number as the file writes it: optional sign, digits with an
@@ -54,7 +54,7 @@ std::optional<double> convert_number(std::string_view token) {
   return value;
 }
 
-StepResult<StepValue> read_reference(StepCursor& c) {
+Result<StepValue> read_reference(StepCursor& c) {
   ++c.pos;  // '#'
   const std::size_t first_digit = c.offset();
   std::uint64_t n = 0;
@@ -71,7 +71,7 @@ StepResult<StepValue> read_reference(StepCursor& c) {
   return StepValue::of_ref(n);
 }
 
-StepResult<StepValue> read_text(StepCursor& c) {
+Result<StepValue> read_text(StepCursor& c) {
   const char quote = c.text[c.pos++];
   std::vector<char>& chars = c.stores.chars;
   const std::size_t start = chars.size();
@@ -79,7 +79,7 @@ StepResult<StepValue> read_text(StepCursor& c) {
     const std::size_t close = c.text.find(quote, c.pos);
     if (close == std::string_view::npos) {
       c.pos = c.text.size();
-      return StepError{"chaîne non fermée"};
+      return Failure{"chaîne non fermée"};
     }
     chars.insert(chars.end(), c.text.begin() + static_cast<std::ptrdiff_t>(c.pos),
                  c.text.begin() + static_cast<std::ptrdiff_t>(close));
@@ -124,19 +124,19 @@ StepValue read_keyword(StepCursor& c) {
   return StepValue::of_position(StepValue::Kind::Enum, start, chars.size() - start);
 }
 
-std::optional<StepError> expect_char(StepCursor& c, char ch) {
+std::optional<Failure> expect_char(StepCursor& c, char ch) {
   skip_blanks_and_comments(c);
   if (c.at_end() || c.text[c.pos] != ch) {
-    return StepError{std::string("« ") + ch + " » attendu à l'octet " + std::to_string(c.offset())};
+    return Failure{std::string("« ") + ch + " » attendu à l'octet " + std::to_string(c.offset())};
   }
   ++c.pos;
   return std::nullopt;
 }
 
-StepResult<StepValue> read_list(StepCursor& c, const StepValue* name) {
+Result<StepValue> read_list(StepCursor& c, const StepValue* name) {
   if (auto error = expect_char(c, '(')) return *std::move(error);
   if (c.depth >= kStepMaxNesting) {
-    return StepError{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
+    return Failure{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
                      " listes à l'octet " + std::to_string(c.offset() - 1)};
   }
   if (c.pending.empty()) c.pending.resize(kStepMaxNesting);
@@ -168,9 +168,9 @@ StepResult<StepValue> read_list(StepCursor& c, const StepValue* name) {
   return StepValue::of_position(name ? StepValue::Kind::Typed : StepValue::Kind::List, first, store.size() - first);
 }
 
-StepResult<StepValue> next_step_value(StepCursor& c) {
+Result<StepValue> next_step_value(StepCursor& c) {
   skip_blanks_and_comments(c);
-  if (c.at_end()) return StepError{"fin de fichier inattendue"};
+  if (c.at_end()) return Failure{"fin de fichier inattendue"};
   const char first = c.text[c.pos];
   if (first == '#') return read_reference(c);
   if (first == '\'' || first == '"') return read_text(c);

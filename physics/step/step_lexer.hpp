@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "physics/step/step_data.hpp"
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
@@ -37,15 +37,15 @@ void skip_blanks_and_comments(StepCursor& c);
 
 // One value of any kind, leaving the cursor after it. Texts and lists are
 // stored and come back in positions (see StepValue::of_position).
-StepResult<StepValue> next_step_value(StepCursor& c);
+Result<StepValue> next_step_value(StepCursor& c);
 
 // A parenthesised, comma-separated list of values: a List; or, given the
 // name of a typed value (an Enum from read_keyword), that Typed value, its
 // name stored just before its parameters.
-StepResult<StepValue> read_list(StepCursor& c, const StepValue* name = nullptr);
+Result<StepValue> read_list(StepCursor& c, const StepValue* name = nullptr);
 
 // Requires the character `ch` after blanks and comments and steps over it.
-std::optional<StepError> expect_char(StepCursor& c, char ch);
+std::optional<Failure> expect_char(StepCursor& c, char ch);
 
 // The run of name bytes (digits, letters, '_' and '!') after blanks and
 // comments, upper-cased and stored as an Enum; empty when none follows.

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "physics/step/entity_access.hpp"
+#include "physics/step/instance_error.hpp"
 
 namespace vibrel {
 namespace {
@@ -57,7 +58,7 @@ std::optional<double> unit_factor(const StepData& data, std::uint64_t n, unsigne
   return factor;
 }
 
-StepResult<StepUnits> read_step_units(const StepData& data) {
+Result<StepUnits> read_step_units(const StepData& data) {
   std::vector<std::uint64_t> contexts;
   for (const StepInstance& instance : data.instances()) {
     if (find_part(data, instance.number, "GLOBAL_UNIT_ASSIGNED_CONTEXT")) contexts.push_back(instance.number);

@@ -5,7 +5,7 @@
 #include <optional>
 
 #include "physics/step/step_data.hpp"
-#include "physics/step/step_result.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
@@ -20,7 +20,7 @@ struct StepUnits {
 // be evaluated, or whose factor is not positive and finite, is an error
 // unless an evaluable unit of its kind follows: guessing millimetres or
 // radians would scale the whole geometry silently.
-StepResult<StepUnits> read_step_units(const StepData& data);
+Result<StepUnits> read_step_units(const StepData& data);
 
 // The SI factor of unit n (metres or radians per unit), following at most
 // four conversion-based units down to an SI unit; absent when the chain

@@ -6,6 +6,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "physics/step/instance_error.hpp"
 #include "physics/step/parse_step.hpp"
 #include "physics/step/polyline.hpp"
 #include "physics/step/step_units.hpp"
@@ -20,12 +21,12 @@ const StepValue* param(const StepList& list, std::size_t i) { return i < list.si
 bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
 bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }
 
-StepError trim_error() { return StepError{"limite de courbe illisible"}; }
+Failure trim_error() { return Failure{"limite de courbe illisible"}; }
 
 // Spends points on a sampling, or records that the import has run out.
-std::optional<StepError> spend_points(ImportBudget& budget, std::size_t count) {
+std::optional<Failure> spend_points(ImportBudget& budget, std::size_t count) {
   if (count > budget.points) {
-    budget.exhausted = StepError{std::string("trop de points à échantillonner dans ce fichier (plus de ")
+    budget.exhausted = Failure{std::string("trop de points à échantillonner dans ce fichier (plus de ")
                                       .append(std::to_string(kImportMaxPoints))
                                       .append(")")};
     return budget.exhausted;
@@ -60,10 +61,10 @@ struct CurvePlan {
   std::size_t points = 0;  // the sum of the sampling counts
 };
 
-std::optional<StepError> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
+std::optional<Failure> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
                                     CurvePlan& plan);
 
-std::optional<StepError> plan_sampling(BasicCurve curve, double t0, double t1, ImportBudget& budget,
+std::optional<Failure> plan_sampling(BasicCurve curve, double t0, double t1, ImportBudget& budget,
                                        CurvePlan& plan) {
   const std::size_t count = sample_count(curve, t0, t1);
   if (auto error = spend_points(budget, count)) return error;
@@ -73,7 +74,7 @@ std::optional<StepError> plan_sampling(BasicCurve curve, double t0, double t1, I
   return std::nullopt;
 }
 
-std::optional<StepError> plan_composite(const StepContext& ctx, const StepList& params, unsigned depth,
+std::optional<Failure> plan_composite(const StepContext& ctx, const StepList& params, unsigned depth,
                                         ImportBudget& budget, CurvePlan& plan) {
   plan.steps.push_back(CurvePlan::Step::OpenComposite);
   const StepValue* segments = param(params, 1);
@@ -93,7 +94,7 @@ std::optional<StepError> plan_composite(const StepContext& ctx, const StepList& 
   return std::nullopt;
 }
 
-std::optional<StepError> plan_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
+std::optional<Failure> plan_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
                                       ImportBudget& budget, CurvePlan& plan) {
   if (!is_ref(param(params, 1))) return instance_error(n, "courbe de base absente");
   auto basis = read_basic_curve(ctx, params[1].ref());
@@ -118,10 +119,10 @@ std::optional<StepError> plan_trimmed(const StepContext& ctx, std::uint64_t n, c
   return plan_sampling(std::move(*basis), *t1, *t2, budget, plan);
 }
 
-std::optional<StepError> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
+std::optional<Failure> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
                                     CurvePlan& plan) {
   if (budget.resolutions == 0) {
-    budget.exhausted = StepError{std::string("trop de courbes à lire dans ce fichier (plus de ")
+    budget.exhausted = Failure{std::string("trop de courbes à lire dans ce fichier (plus de ")
                                       .append(std::to_string(kImportMaxResolutions))
                                       .append(")")};
     return budget.exhausted;
@@ -179,7 +180,7 @@ std::vector<Point3> build_polyline(const CurvePlan& plan) {
 
 }  // namespace
 
-StepResult<double> read_trim(const StepContext& context, const BasicCurve& basis, const StepValue& value) {
+Result<double> read_trim(const StepContext& context, const BasicCurve& basis, const StepValue& value) {
   if (!value.is(StepValue::Kind::List)) return trim_error();
   for (const StepValue& select : value.items()) {
     if (!select.is(StepValue::Kind::Typed) || select.text() != "PARAMETER_VALUE" || select.items().empty()) continue;
@@ -197,18 +198,18 @@ StepResult<double> read_trim(const StepContext& context, const BasicCurve& basis
   return trim_error();
 }
 
-StepResult<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
-                                              ImportBudget& budget) {
+Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
+                                          ImportBudget& budget) {
   CurvePlan plan;
   if (auto error = plan_curve(context, n, depth, budget, plan)) return *std::move(error);
   return build_polyline(plan);
 }
 
-StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
+Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
   auto data = parse_step(text);
   if (!data) return data.take_error();
-  const auto units = read_step_units(*data);
-  if (!units) return StepError{units.error()};
+  auto units = read_step_units(*data);
+  if (!units) return units.take_error();
   const StepContext context{std::move(*data), units->length_factor, units->angle_factor};
 
   std::vector<std::uint64_t> sets;
@@ -233,7 +234,7 @@ StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text)
 
   ImportBudget budget;
   std::vector<ImportedCurve> curves;
-  std::optional<StepError> first_error;
+  std::optional<Failure> first_error;
   for (std::uint64_t m : members) {
     auto points = resolve_curve(context, m, 0, budget);
     if (budget.exhausted) return *budget.exhausted;
@@ -248,7 +249,7 @@ StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text)
   }
   if (!curves.empty()) return curves;
   if (first_error) return *first_error;
-  return StepError{"aucune courbe filaire dans ce fichier"};
+  return Failure{"aucune courbe filaire dans ce fichier"};
 }
 
 }  // namespace vibrel

@@ -28,22 +28,22 @@ inline constexpr std::size_t kImportMaxResolutions = 200'000;
 struct ImportBudget {
   std::size_t points = kImportMaxPoints;
   std::size_t resolutions = kImportMaxResolutions;
-  std::optional<StepError> exhausted;
+  std::optional<Failure> exhausted;
 };
 
 // The wire curves in member order (sets in ascending instance order, members
 // in list order, each once), never empty; or the first error met when no
 // curve could be read.
-StepResult<std::vector<ImportedCurve>> import_wire_curves(std::string_view text);
+Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text);
 
 // The polyline of curve instance n at composite depth `depth`: a LINE,
 // CIRCLE, POLYLINE, B-spline, TRIMMED_CURVE of one of those, or
 // COMPOSITE_CURVE of any of these. May be empty or a single point.
-StepResult<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
-                                              ImportBudget& budget);
+Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
+                                          ImportBudget& budget);
 
 // The curve parameter named by one trimming value: its PARAMETER_VALUE, or
 // else the parameter of its point.
-StepResult<double> read_trim(const StepContext& context, const BasicCurve& basis, const StepValue& value);
+Result<double> read_trim(const StepContext& context, const BasicCurve& basis, const StepValue& value);
 
 }  // namespace vibrel

@@ -33,7 +33,7 @@ const std::string kGeometry =
     "#8=CARTESIAN_POINT('',(10.,0.,0.));#9=CARTESIAN_POINT('',(10.05,0.,0.));"
     "#11=LINE('',#1,#5);#12=LINE('',#8,#7);#13=LINE('',#9,#7);#14=CIRCLE('',#4,5.);";
 
-StepResult<std::vector<ImportedCurve>> import_body(const std::string& body) {
+Result<std::vector<ImportedCurve>> import_body(const std::string& body) {
   return import_wire_curves(file_with(kDegreeUnits + kGeometry + body));
 }
 
