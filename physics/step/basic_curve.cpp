@@ -139,23 +139,25 @@ Result<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
 // A parameter limited to [lo, hi]; NaN goes to lo.
 double limit(double t, double lo, double hi) { return t > lo ? std::min(t, hi) : lo; }
 
-// The span of t, already limited to the curve's range: the largest k in
-// [p, nc - 1] with u[k] <= t. `guess` is a nearby span, such as that of the
-// previous sample: sampling in order moves it one knot at a time.
-std::size_t bspline_span(const StepBSpline& s, double t, std::size_t guess) {
-  const std::size_t p = s.degree, nc = s.control_points.size();
-  const std::vector<double>& u = s.knots;
-  std::size_t k = std::clamp(guess, p, nc - 1);
-  while (k > p && u[k] > t) --k;
-  while (k + 1 < nc && u[k + 1] <= t) ++k;
-  return k;
-}
-
 std::size_t bspline_span(const StepBSpline& s, double t) {
   const std::vector<double>& u = s.knots;
   const auto first_above = std::upper_bound(u.begin() + static_cast<std::ptrdiff_t>(s.degree) + 1,
                                             u.begin() + static_cast<std::ptrdiff_t>(s.control_points.size()), t);
   return static_cast<std::size_t>(first_above - u.begin()) - 1;
+}
+
+// The span of t, already limited to the curve's range: the largest k in
+// [p, nc - 1] with u[k] <= t. `guess` is the span of the previous sample:
+// sampling in order stays in it or moves to the next; anything else (a knot
+// of high multiplicity) is found by binary search.
+std::size_t bspline_span(const StepBSpline& s, double t, std::size_t guess) {
+  const std::size_t p = s.degree, nc = s.control_points.size();
+  const std::vector<double>& u = s.knots;
+  const auto holds = [&](std::size_t k) { return u[k] <= t && (k + 1 == nc || u[k + 1] > t); };
+  const std::size_t k = std::clamp(guess, p, nc - 1);
+  if (holds(k)) return k;
+  if (k + 1 < nc && holds(k + 1)) return k + 1;
+  return bspline_span(s, t);
 }
 
 // De Boor's algorithm in span k on C components: the coordinates alone for
@@ -247,17 +249,13 @@ ParameterRange polyline_limits(const StepPolyline& poly, double t0, double t1) {
 }
 
 // Calls visit(b) for each break value of a B-spline sampling from lo to hi:
-// the distinct knots strictly between lo and hi, then hi.
+// the distinct knots strictly between lo and hi, then hi. Repeated knots are
+// stepped over by binary search, so the work follows the breaks.
 template <class Visit>
 void for_bspline_breaks(const StepBSpline& s, double lo, double hi, Visit visit) {
-  bool any = false;
-  double last = 0.0;
-  for (double u : s.knots) {
-    if (u > lo && u < hi && (!any || u != last)) {
-      visit(u);
-      any = true;
-      last = u;
-    }
+  const auto end = s.knots.end();
+  for (auto u = std::upper_bound(s.knots.begin(), end, lo); u != end && *u < hi; u = std::upper_bound(u, end, *u)) {
+    visit(*u);
   }
   visit(hi);
 }

@@ -168,10 +168,10 @@ Result<std::vector<std::uint64_t>> longest_chain(const std::vector<ImportedCurve
   const std::vector<const ImportedCurve*> smooth = smooth_curves(curves);
   if (smooth.size() > kProposalMaxSmoothCurves) {
     return Failure{std::string("trop de courbes lisses pour proposer une ligne moyenne (")
-                         .append(std::to_string(smooth.size()))
-                         .append(", au plus ")
-                         .append(std::to_string(kProposalMaxSmoothCurves))
-                         .append(")")};
+                       .append(std::to_string(smooth.size()))
+                       .append(", au plus ")
+                       .append(std::to_string(kProposalMaxSmoothCurves))
+                       .append(")")};
   }
   std::vector<PolylineEnds> ends;
   EndGrid grid;

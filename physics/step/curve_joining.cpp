@@ -65,10 +65,10 @@ Result<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves
     const double turn = largest_turn_deg(found->second->points);
     if (turn > kSmoothTurnDeg) {
       return Failure{std::string("la courbe ")
-                           .append(id_text(id))
-                           .append(" a un angle vif de ")
-                           .append(fixed(turn, 0))
-                           .append("° : elle ne peut pas être une ligne moyenne")};
+                         .append(id_text(id))
+                         .append(" a un angle vif de ")
+                         .append(fixed(turn, 0))
+                         .append("° : elle ne peut pas être une ligne moyenne")};
     }
     pending.push_back({found->second, polyline_ends(found->second->points)});
   }
@@ -96,10 +96,10 @@ Result<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves
     }
     if (fit->angle_deg > kSmoothTurnDeg) {
       return Failure{std::string("angle de ")
-                           .append(fixed(fit->angle_deg, 1))
-                           .append("° entre ")
-                           .append(id_text(taken->curve->id))
-                           .append(" et les courbes voisines : le raccord doit être tangent")};
+                         .append(fixed(fit->angle_deg, 1))
+                         .append("° entre ")
+                         .append(id_text(taken->curve->id))
+                         .append(" et les courbes voisines : le raccord doit être tangent")};
     }
     std::vector<Point3> points = taken->curve->points;
     if (fit->reverse) std::reverse(points.begin(), points.end());
@@ -120,12 +120,12 @@ Result<std::vector<Point3>> resample_polyline(const std::vector<Point3>& points,
   const double segments = std::ceil(length / step_mm);
   if (!(step_mm > 0.0) || !(segments <= static_cast<double>(kResampleMaxSegments))) {
     return Failure{std::string("ligne moyenne de ")
-                         .append(shortest(length))
-                         .append(" mm trop longue pour un pas de ")
-                         .append(shortest(step_mm))
-                         .append(" mm (plus de ")
-                         .append(std::to_string(kResampleMaxSegments))
-                         .append(" segments)")};
+                       .append(shortest(length))
+                       .append(" mm trop longue pour un pas de ")
+                       .append(shortest(step_mm))
+                       .append(" mm (plus de ")
+                       .append(std::to_string(kResampleMaxSegments))
+                       .append(" segments)")};
   }
   const std::size_t n = std::max<std::size_t>(1, saturating_count(segments, kResampleMaxSegments));
   const std::size_t m = points.size() - 1;

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <cmath>
 #include <string>
+#include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <vector>
 
@@ -27,12 +29,77 @@ Failure trim_error() { return Failure{"limite de courbe illisible"}; }
 std::optional<Failure> spend_points(ImportBudget& budget, std::size_t count) {
   if (count > budget.points) {
     budget.exhausted = Failure{std::string("trop de points à échantillonner dans ce fichier (plus de ")
-                                      .append(std::to_string(kImportMaxPoints))
-                                      .append(")")};
+                                   .append(std::to_string(kImportMaxPoints))
+                                   .append(")")};
     return budget.exhausted;
   }
   budget.points -= count;
   return std::nullopt;
+}
+
+// A sampling of a basic curve from t0 to t1, and its point count.
+struct Sampling {
+  const BasicCurve* curve = nullptr;
+  double t0 = 0.0;
+  double t1 = 0.0;
+  std::size_t count = 0;
+};
+
+// What one import has read, by instance number. Composites can name a curve
+// over and over; a big curve is read, and a trim searched for, only once.
+struct WireReading {
+  const StepContext& context;
+  ImportBudget& budget;
+  std::unordered_map<std::uint64_t, Result<BasicCurve>, InstanceNumberHash> curves{};
+  // The sampling of each trimmed or basic curve, over its trims or its range.
+  std::unordered_map<std::uint64_t, Result<Sampling>, InstanceNumberHash> samplings{};
+};
+
+const Result<BasicCurve>& basic_curve(WireReading& r, std::uint64_t n) {
+  auto found = r.curves.find(n);
+  if (found == r.curves.end()) found = r.curves.emplace(n, read_basic_curve(r.context, n)).first;
+  return found->second;
+}
+
+Result<Sampling> sampling_of(const BasicCurve& curve, double t0, double t1) {
+  return Sampling{&curve, t0, t1, sample_count(curve, t0, t1)};
+}
+
+Result<Sampling> trimmed_sampling(WireReading& r, std::uint64_t n, const StepList& params) {
+  if (!is_ref(param(params, 1))) return instance_error(n, "courbe de base absente");
+  const Result<BasicCurve>& basis = basic_curve(r, params[1].ref());
+  if (!basis) return Failure{basis.error()};
+  if (params.size() < 3) return trim_error();
+  auto t1 = read_trim(r.context, *basis, params[2]);
+  if (!t1) return t1.take_error();
+  if (params.size() < 4) return trim_error();
+  auto t2 = read_trim(r.context, *basis, params[3]);
+  if (!t2) return t2.take_error();
+  const bool sense = !is_false(param(params, 4));
+  if (const auto* circle = std::get_if<StepCircle>(&*basis)) {
+    const double period = 2.0 * kPi / circle->angle_factor;
+    if (sense && *t1 >= *t2) *t2 += period;
+    if (!sense && *t2 >= *t1) *t2 -= period;
+    // An arc of more than one turn would only repeat itself, and a hostile
+    // trim could ask for any number of turns.
+    if (std::fabs(*t2 - *t1) * circle->angle_factor > 2.0 * kPi * (1.0 + 1e-9)) {
+      return instance_error(n, "arc de cercle de plus d'un tour");
+    }
+  }
+  return sampling_of(*basis, *t1, *t2);
+}
+
+// The sampling of trimmed or basic curve n.
+const Result<Sampling>& leaf_sampling(WireReading& r, std::uint64_t n, std::string_view kind) {
+  auto found = r.samplings.find(n);
+  if (found != r.samplings.end()) return found->second;
+  if (kind == "TRIMMED_CURVE") {
+    return r.samplings.emplace(n, trimmed_sampling(r, n, *find_part(r.context.data, n, "TRIMMED_CURVE"))).first->second;
+  }
+  const Result<BasicCurve>& curve = basic_curve(r, n);
+  if (!curve) return r.samplings.emplace(n, Failure{curve.error()}).first->second;
+  const ParameterRange range = curve_range(*curve);
+  return r.samplings.emplace(n, sampling_of(*curve, range.lo, range.hi)).first->second;
 }
 
 // A wire curve is planned before any of its points is written: the
@@ -40,11 +107,6 @@ std::optional<Failure> spend_points(ImportBudget& budget, std::size_t count) {
 // them. Its polyline is then allocated once, at its final size, and every
 // point is written in place.
 struct CurvePlan {
-  struct Sampling {
-    BasicCurve curve;
-    double t0 = 0.0;
-    double t1 = 0.0;
-  };
   // Sample writes the next sampling. A segment's points are turned round
   // (CloseReversedSegment) and joined to those before it in its composite
   // when it closes.
@@ -61,31 +123,19 @@ struct CurvePlan {
   std::size_t points = 0;  // the sum of the sampling counts
 };
 
-std::optional<Failure> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
-                                    CurvePlan& plan);
+std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan);
 
-std::optional<Failure> plan_sampling(BasicCurve curve, double t0, double t1, ImportBudget& budget,
-                                       CurvePlan& plan) {
-  const std::size_t count = sample_count(curve, t0, t1);
-  if (auto error = spend_points(budget, count)) return error;
-  plan.samplings.push_back(CurvePlan::Sampling{std::move(curve), t0, t1});
-  plan.steps.push_back(CurvePlan::Step::Sample);
-  plan.points += count;
-  return std::nullopt;
-}
-
-std::optional<Failure> plan_composite(const StepContext& ctx, const StepList& params, unsigned depth,
-                                        ImportBudget& budget, CurvePlan& plan) {
+std::optional<Failure> plan_composite(WireReading& r, const StepList& params, unsigned depth, CurvePlan& plan) {
   plan.steps.push_back(CurvePlan::Step::OpenComposite);
   const StepValue* segments = param(params, 1);
   if (segments && segments->is(StepValue::Kind::List)) {
     for (const StepValue& s : segments->items()) {
       if (!s.is(StepValue::Kind::Ref)) continue;
-      const StepList* segment = find_part(ctx.data, s.ref(), "COMPOSITE_CURVE_SEGMENT");
+      const StepList* segment = find_part(r.context.data, s.ref(), "COMPOSITE_CURVE_SEGMENT");
       if (!segment) return instance_error(s.ref(), "segment attendu");
       if (!is_ref(param(*segment, 2))) return instance_error(s.ref(), "courbe absente");
       plan.steps.push_back(CurvePlan::Step::OpenSegment);
-      if (auto error = plan_curve(ctx, (*segment)[2].ref(), depth + 1, budget, plan)) return error;
+      if (auto error = plan_curve(r, (*segment)[2].ref(), depth + 1, plan)) return error;
       plan.steps.push_back(is_false(param(*segment, 1)) ? CurvePlan::Step::CloseReversedSegment
                                                          : CurvePlan::Step::CloseSegment);
     }
@@ -94,51 +144,27 @@ std::optional<Failure> plan_composite(const StepContext& ctx, const StepList& pa
   return std::nullopt;
 }
 
-std::optional<Failure> plan_trimmed(const StepContext& ctx, std::uint64_t n, const StepList& params,
-                                      ImportBudget& budget, CurvePlan& plan) {
-  if (!is_ref(param(params, 1))) return instance_error(n, "courbe de base absente");
-  auto basis = read_basic_curve(ctx, params[1].ref());
-  if (!basis) return basis.take_error();
-  if (params.size() < 3) return trim_error();
-  auto t1 = read_trim(ctx, *basis, params[2]);
-  if (!t1) return t1.take_error();
-  if (params.size() < 4) return trim_error();
-  auto t2 = read_trim(ctx, *basis, params[3]);
-  if (!t2) return t2.take_error();
-  const bool sense = !is_false(param(params, 4));
-  if (const auto* circle = std::get_if<StepCircle>(&*basis)) {
-    const double period = 2.0 * kPi / circle->angle_factor;
-    if (sense && *t1 >= *t2) *t2 += period;
-    if (!sense && *t2 >= *t1) *t2 -= period;
-    // An arc of more than one turn would only repeat itself, and a hostile
-    // trim could ask for any number of turns.
-    if (std::fabs(*t2 - *t1) * circle->angle_factor > 2.0 * kPi * (1.0 + 1e-9)) {
-      return instance_error(n, "arc de cercle de plus d'un tour");
-    }
+std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan) {
+  if (r.budget.resolutions == 0) {
+    r.budget.exhausted = Failure{std::string("trop de courbes à lire dans ce fichier (plus de ")
+                                     .append(std::to_string(kImportMaxResolutions))
+                                     .append(")")};
+    return r.budget.exhausted;
   }
-  return plan_sampling(std::move(*basis), *t1, *t2, budget, plan);
-}
-
-std::optional<Failure> plan_curve(const StepContext& ctx, std::uint64_t n, unsigned depth, ImportBudget& budget,
-                                    CurvePlan& plan) {
-  if (budget.resolutions == 0) {
-    budget.exhausted = Failure{std::string("trop de courbes à lire dans ce fichier (plus de ")
-                                      .append(std::to_string(kImportMaxResolutions))
-                                      .append(")")};
-    return budget.exhausted;
-  }
-  --budget.resolutions;
+  --r.budget.resolutions;
   if (depth > kWireMaxNesting) return instance_error(n, "courbes imbriquées trop profondément");
-  const auto kind = curve_kind(ctx.data, n);
+  const auto kind = curve_kind(r.context.data, n);
   if (!kind) return instance_error(n, "instance absente");
   if (*kind == "COMPOSITE_CURVE") {
-    return plan_composite(ctx, *find_part(ctx.data, n, "COMPOSITE_CURVE"), depth, budget, plan);
+    return plan_composite(r, *find_part(r.context.data, n, "COMPOSITE_CURVE"), depth, plan);
   }
-  if (*kind == "TRIMMED_CURVE") return plan_trimmed(ctx, n, *find_part(ctx.data, n, "TRIMMED_CURVE"), budget, plan);
-  auto curve = read_basic_curve(ctx, n);
-  if (!curve) return curve.take_error();
-  const ParameterRange range = curve_range(*curve);
-  return plan_sampling(std::move(*curve), range.lo, range.hi, budget, plan);
+  const Result<Sampling>& sampling = leaf_sampling(r, n, *kind);
+  if (!sampling) return Failure{sampling.error()};
+  if (auto error = spend_points(r.budget, sampling->count)) return error;
+  plan.samplings.push_back(*sampling);
+  plan.steps.push_back(CurvePlan::Step::Sample);
+  plan.points += sampling->count;
+  return std::nullopt;
 }
 
 std::vector<Point3> build_polyline(const CurvePlan& plan) {
@@ -153,8 +179,8 @@ std::vector<Point3> build_polyline(const CurvePlan& plan) {
         begun.push_back(points.size());
         break;
       case CurvePlan::Step::Sample: {
-        const CurvePlan::Sampling& s = plan.samplings[next++];
-        sample_curve(s.curve, s.t0, s.t1, points);
+        const Sampling& s = plan.samplings[next++];
+        sample_curve(*s.curve, s.t0, s.t1, points);
         break;
       }
       case CurvePlan::Step::CloseSegment:
@@ -200,8 +226,9 @@ Result<double> read_trim(const StepContext& context, const BasicCurve& basis, co
 
 Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint64_t n, unsigned depth,
                                           ImportBudget& budget) {
+  WireReading reading{context, budget};
   CurvePlan plan;
-  if (auto error = plan_curve(context, n, depth, budget, plan)) return *std::move(error);
+  if (auto error = plan_curve(reading, n, depth, plan)) return *std::move(error);
   return build_polyline(plan);
 }
 
@@ -233,18 +260,21 @@ Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
   }
 
   ImportBudget budget;
+  WireReading reading{context, budget};
   std::vector<ImportedCurve> curves;
   std::optional<Failure> first_error;
   for (std::uint64_t m : members) {
-    auto points = resolve_curve(context, m, 0, budget);
+    CurvePlan plan;
+    auto error = plan_curve(reading, m, 0, plan);
     if (budget.exhausted) return *budget.exhausted;
-    if (!points) {
-      if (!first_error) first_error = points.take_error();
+    if (error) {
+      if (!first_error) first_error = std::move(error);
       continue;
     }
-    const double length = polyline_length(*points);
-    if (points->size() >= 2 && std::isfinite(length) && length > 0.0) {
-      curves.push_back(ImportedCurve{std::move(*points), m});
+    std::vector<Point3> points = build_polyline(plan);
+    const double length = polyline_length(points);
+    if (points.size() >= 2 && std::isfinite(length) && length > 0.0) {
+      curves.push_back(ImportedCurve{std::move(points), m});
     }
   }
   if (!curves.empty()) return curves;

@@ -76,6 +76,13 @@ TEST(WireCurves, Shapes) {
       {"#40=COMPOSITE_CURVE('',(#41,#42),.F.);#41=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#11);"
        "#42=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#13);",
        {{0, 0, 0}, {10, 0, 0}, {10.05, 0, 0}, {10.05, 10, 0}}},
+      // A composite in a reversed segment joins its own segments before it is turned round: of
+      // two points 0.01 mm apart, the one that came first stays, at each level.
+      {"#15=CARTESIAN_POINT('',(10.01,0.,0.));#16=LINE('',#15,#7);#17=CARTESIAN_POINT('',(0.01,0.,0.));"
+       "#18=LINE('',#17,#7);#50=COMPOSITE_CURVE('',(#51,#52),.F.);#51=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#11);"
+       "#52=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#16);#40=COMPOSITE_CURVE('',(#41,#42),.F.);"
+       "#41=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.F.,#50);#42=COMPOSITE_CURVE_SEGMENT(.CONTINUOUS.,.T.,#18);",
+       {{10.01, 10, 0}, {10, 0, 0}, {0, 0, 0}, {0.01, 10, 0}}},
       {"#40=TRIMMED_CURVE('',#11,(PARAMETER_VALUE(2.)),(PARAMETER_VALUE(0.5)),.T.,.PARAMETER.);",
        {{20, 0, 0}, {5, 0, 0}}},
       // A parameter wins over a point wherever it stands.
@@ -210,6 +217,19 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
   ASSERT_FALSE(nine_circles);
   EXPECT_EQ(nine_circles.error(), "trop de points à échantillonner dans ce fichier (plus de 10000000)");
   EXPECT_TRUE(budget.exhausted);
+
+  // A big B-spline under those composites is read once, and its knot of
+  // high multiplicity is stepped over at each sampling, not walked.
+  std::string spline_points, refs;
+  for (int i = 0; i < 5000; ++i) {
+    spline_points += cat({"#", std::to_string(1000 + i), "=CARTESIAN_POINT('',(", std::to_string(i), ".,0.,0.));"});
+    refs += cat({i ? ",#" : "#", std::to_string(1000 + i)});
+  }
+  const auto big = import_body(cat({spline_points, "#50=B_SPLINE_CURVE_WITH_KNOTS('',1,(", refs,
+                                    "),.U.,.F.,.F.,(2,5000),(0.,1.),.U.);", composite_graph("50"),
+                                    "#20=GEOMETRIC_CURVE_SET('',(#100));"}));
+  ASSERT_FALSE(big);
+  EXPECT_EQ(big.error(), "trop de courbes à lire dans ce fichier (plus de 200000)");
 
   // A line of 10^300 mm imports, but cannot be resampled.
   const auto huge = import_body("#40=LINE('',#1,#41);#41=VECTOR('',#3,1E300);#20=GEOMETRIC_CURVE_SET('',(#40));");
