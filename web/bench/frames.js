@@ -31,10 +31,11 @@ const recordFrames = () => {
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
-  const fetch = window.fetch;
-  window.fetch = function (input, ...rest) {
-    if (String(input).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
-    return fetch.call(this, input, ...rest);
+  // The page hands each `update` to its reply worker.
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (String(message?.url).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
+    return post.call(this, message, ...rest);
   };
 };
 

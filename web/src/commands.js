@@ -1,10 +1,13 @@
 // The one module that spells the back end's command names and argument keys.
-import { invokeCommand, listenEvent } from './host.js';
+import { commandRequest, invokeCommand, listenEvent } from './host.js';
+import { invokeOffThread } from './off-thread.js';
 
 export { listenEvent };
 
 export const startup = () => invokeCommand('startup');
-export const update = (params, haveSound, haveBode) => invokeCommand('update', { params, haveSound, haveBode });
+/** Fetched and parsed off the page's thread; the sound's spectrum and waveform arrive as plot columns. */
+export const update = (params, haveSound, haveBode) =>
+  invokeOffThread(commandRequest('update', { params, haveSound, haveBode }));
 export const motion = (params, have) => invokeCommand('motion', { params, have });
 export const feGeometry = () => invokeCommand('fe_geometry');
 export const samples = () => invokeCommand('samples');

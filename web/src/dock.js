@@ -55,6 +55,12 @@ export function syncViewVisibility() {
   store.workingParams.show_3d = visible;
 }
 
+/** A panel's pane refreshes and draws only while its tab is shown. */
+function followVisibility(pane, api) {
+  pane.setVisible(api.isVisible);
+  api.onDidVisibilityChange(({ isVisible }) => pane.setVisible(isVisible));
+}
+
 /** The panel whose tab is the given tab element: tabs stand in their group's panel order. */
 function panelOfTab(tab) {
   const group = dock.groups.find((g) => g.element.contains(tab));
@@ -153,7 +159,7 @@ export function createDock(dockElement, gongView) {
     createComponent: ({ id }) => {
       const element = elementFor(id);
       element.style.height = '100%';
-      return { element, init: () => {} };
+      return { element, init: ({ api }) => id !== 'View3d' && followVisibility(paneFor(id), api) };
     },
     getTabContextMenuItems: tabMenuItems,
     singleTabMode: 'default',

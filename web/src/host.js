@@ -8,13 +8,16 @@ const token = new URLSearchParams(window.location.search).get('token') ?? '';
 const headers = (extra) => (token ? { ...extra, 'X-Vibrel-Token': token } : extra);
 const listeners = new Map();
 
+/** A command's request: its address and the options of its POST, which carry the token. */
+export const commandRequest = (name, args = {}) => ({
+  url: new URL(`/ipc/${name}`, window.location.href).href,
+  init: { method: 'POST', headers: headers({ 'Content-Type': 'application/json' }), body: JSON.stringify(args) },
+});
+
 /** Calls a named command; resolves with its JSON reply (an ArrayBuffer for raw bytes), rejects with the error text. */
 export async function invokeCommand(name, args = {}) {
-  const response = await fetch(new URL(`/ipc/${name}`, window.location.href), {
-    method: 'POST',
-    headers: headers({ 'Content-Type': 'application/json' }),
-    body: JSON.stringify(args),
-  });
+  const { url, init } = commandRequest(name, args);
+  const response = await fetch(url, init);
   if (!response.ok) throw await response.text();
   const type = response.headers.get('Content-Type') ?? '';
   if (type.startsWith('application/octet-stream')) return response.arrayBuffer();

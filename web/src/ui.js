@@ -18,12 +18,20 @@ export class Pane {
     this.spec = spec;
     this.el = elt('div', { class: 'pane' });
     this.lastKey = null;
+    // A hidden pane neither follows the store nor draws; it catches up when shown.
+    this.visible = true;
+    this.stale = false;
     this.parts = [];
     this.frameParts = [];
     this.disposers = [];
   }
 
   refresh() {
+    if (!this.visible) {
+      this.stale = true;
+      return;
+    }
+    this.stale = false;
     const key = this.spec.key();
     if (key !== this.lastKey) {
       this.lastKey = key;
@@ -47,7 +55,12 @@ export class Pane {
   }
 
   frame() {
-    for (const part of this.frameParts) part();
+    if (this.visible) for (const part of this.frameParts) part();
+  }
+
+  setVisible(visible) {
+    this.visible = visible;
+    if (visible && this.stale) this.refresh();
   }
 
   /** Releases what the last build made (plots, observers); a rebuild starts with it. */

@@ -1,6 +1,6 @@
 // Motion panel: the lowest and highest displacement of the observed point
 // after the strike, one band per direction, cursors moving together.
-import { elt, fix1, fix3, fmtNumber, onFrame, subLabel } from '../ui.js';
+import { bind, elt, fix1, fix3, fmtNumber, onFrame, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { store } from '../state.js';
 import { makePlot } from '../plots/plot.js';
@@ -16,26 +16,26 @@ const AXES = [
 const mm = (v) => (Number.isFinite(v) ? formatMm(v) : '—');
 
 export const motionPanel = {
-  key: () => `${reply()?.valid ?? 'none'}|${store.lastMotion?.key ?? ''}|${store.resultCount}`,
+  // Plots are made once per state; a new motion only replaces their data.
+  key: () => `${reply()?.valid ?? 'none'}|${Boolean(store.lastMotion?.t.length)}`,
   build(el) {
     if (!reply()?.valid) return;
-    const motion = store.lastMotion;
-    if (!motion || motion.t.length === 0) {
+    if (!store.lastMotion?.t.length) {
       el.append(elt('div', { class: 'muted' }, [PENDING]));
       return;
     }
-    const length = reply().developed_mm ?? reply().length_mm;
     el.append(
-      subLabel(
-        `impulsion ${fmtNumber(wp().impulse_mns)} mN·s (Frappe), point observé à ${shown(fix1, wp().observe_pos * length)} mm du talon (Animation)`,
-      ),
-      subLabel(
+      subLabel(() => {
+        const length = reply().developed_mm ?? reply().length_mm;
+        return `impulsion ${fmtNumber(wp().impulse_mns)} mN·s (Frappe), point observé à ${shown(fix1, wp().observe_pos * length)} mm du talon (Animation)`;
+      }),
+      subLabel(() =>
         store.isCurved()
           ? "déplacement au point observé : x, y dans le plan du vibrel, z selon son axe d'enroulement"
           : 'déplacement au point observé : x le long du vibrel, y et z en travers',
       ),
     );
-    AXES.forEach(([letter, colour, band], c) => {
+    const plots = AXES.map(([letter, colour, band]) => {
       const plot = makePlot({
         height: 130,
         grow: 0.24,
@@ -51,9 +51,16 @@ export const motionPanel = {
         hover: (x, v) => `t = ${shown(fix3, x)} s · ${letter} ${mm(v[0])} à ${mm(v[1])} mm`,
         timeCursor: () => wp().t,
       });
-      plot.set([motion.t, motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]);
       el.append(plot.el);
       onFrame(plot.redraw);
+      return plot;
+    });
+    let drawn = null;
+    bind(() => {
+      const motion = store.lastMotion;
+      if (motion === drawn) return;
+      drawn = motion;
+      plots.forEach((plot, c) => plot.set([motion.t, motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]));
     });
   },
 };

@@ -6,7 +6,6 @@ import { saveWav } from '../commands.js';
 import { refreshAll } from '../registry.js';
 import { strikeAndListen } from '../sound.js';
 import { drawMarks, makePlot } from '../plots/plot.js';
-import { waveColumns } from '../plots/columns.js';
 import { reply, shown, wp } from './results.js';
 
 /** The last save's reply, kept across rebuilds of the panel. */
@@ -37,6 +36,7 @@ export const spectrumPanel = {
       series: [{ color: palette.cyan, width: 1.2 }],
       yInclude: [-80, 5],
       xFromZero: true,
+      decimate: true,
       hover: (x, v) => `${shown(fix1, x)} Hz · ${shown(fix1, v[0])} dB`,
       draw: (u, ctx) => drawMarks(u, ctx, reply().sound?.peaks ?? [], 0, palette.warm, 3),
     });
@@ -70,8 +70,8 @@ export const spectrumPanel = {
       const sound = reply().sound;
       if (!sound || sound.key === drawnKey) return;
       drawnKey = sound.key;
-      spectrum.set([sound.spectrum.map((p) => p[0]), sound.spectrum.map((p) => p[1])]);
-      wave.set(waveColumns(sound.wave));
+      spectrum.set(sound.spectrum);
+      wave.set(sound.wave);
     });
     onFrame(wave.redraw);
   },

@@ -11,6 +11,21 @@ export const envelopeColumns = (env) => [
   env.map((p) => (p[1] === null ? null : -p[1])),
 ];
 
+/**
+ * The spectrum's [hertz, decibels] points as two typed columns, which pass
+ * between threads without a copy; a null level becomes NaN, which the plot leaves out.
+ * @returns {[Float64Array, Float64Array]}
+ */
+export function spectrumColumns(points) {
+  const hz = new Float64Array(points.length);
+  const db = new Float64Array(points.length);
+  points.forEach(([x, y], i) => {
+    hz[i] = x;
+    db[i] = y ?? NaN;
+  });
+  return [hz, db];
+}
+
 /** The waveform's entries alternate slice minimum and maximum: times, lows, highs. */
 export function waveColumns(wave) {
   const lows = wave.filter((_, i) => i % 2 === 0);

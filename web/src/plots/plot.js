@@ -5,6 +5,7 @@ import uPlot from 'uplot';
 import { elt, onDispose } from '../ui.js';
 import { MONO, SANS, palette } from '../palette.js';
 import { logTickText, logTicks, xRange, yRange } from './scales.js';
+import { minMaxPerPixel } from './decimate.js';
 
 const START_WIDTH = 300;
 
@@ -57,7 +58,8 @@ function uplotOptions(options, hoverHook, drawHook) {
 
 /**
  * `options.timeCursor`, when given, returns the time at which a vertical line
- * in --ink-soft crosses the plot.
+ * in --ink-soft crosses the plot. `options.decimate`, for one long line with x
+ * ascending, hands the plot only the points that show at its width.
  * @returns {{el: HTMLElement, set: (data: number[][]) => void, redraw: () => void, plot: uPlot}}
  *   `set` replaces the data columns; `redraw`, called every display frame,
  *   repaints without rebuilding paths once the time cursor has moved by a pixel.
@@ -95,11 +97,27 @@ export function makePlot(options) {
   const plot = new uPlot(uplotOptions(options, showHover, draw), empty, el);
   el.append(hover);
 
+  // The whole data, and the plotting width it was last thinned for.
+  let full = empty;
+  let thinnedFor = null;
+  const thin = () => {
+    const [xs, ys] = full;
+    thinnedFor = plot.bbox.width;
+    if (xs.length === 0) return full;
+    const [x0, x1] = xRange(xs[0], xs[xs.length - 1], options);
+    return minMaxPerPixel(xs, ys, x0, x1, thinnedFor);
+  };
+  const setData = (data) => {
+    full = data;
+    plot.setData(options.decimate ? thin() : data);
+  };
+
   let pane = null;
   const fit = () => {
     const width = Math.floor(el.clientWidth);
     const height = options.grow && pane ? Math.max(options.height, Math.floor(pane.clientHeight * options.grow)) : options.height;
     if (width > 0 && (width !== plot.width || height !== plot.height)) plot.setSize({ width, height });
+    if (options.decimate && plot.bbox.width !== thinnedFor) plot.setData(thin());
   };
   const observer = new ResizeObserver(fit);
   observer.observe(el);
@@ -119,7 +137,7 @@ export function makePlot(options) {
   return {
     el,
     plot,
-    set: (data) => plot.setData(data),
+    set: setData,
     redraw: () => {
       if (options.timeCursor && !Object.is(cursorPixel(plot), paintedCursor)) plot.redraw(false);
     },

@@ -4,13 +4,13 @@ import assert from 'node:assert/strict';
 import { nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
 import { browserSuite } from '../support/suite.js';
 
-/** Notes the display frame (its time) in which the page starts each `update`. */
+/** Notes the display frame (its time) in which the page starts each `update`, which it hands to its reply worker. */
 const recordUpdateFrames = () => {
   window.__updateFrames = [];
-  const fetch = window.fetch;
-  window.fetch = function (input, ...rest) {
-    if (String(input).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
-    return fetch.call(this, input, ...rest);
+  const post = Worker.prototype.postMessage;
+  Worker.prototype.postMessage = function (message, ...rest) {
+    if (String(message?.url).endsWith('/ipc/update')) window.__updateFrames.push(document.timeline.currentTime);
+    return post.call(this, message, ...rest);
   };
 };
 

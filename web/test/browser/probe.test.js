@@ -17,9 +17,15 @@ const sources = fileURLToPath(new URL('../../src/', import.meta.url));
 async function openProbePage(browser, host) {
   const page = await browser.newPage();
   await page.route('**/assets/main-*.js', (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
-  await page.route('**/__probe/*.js', (route) =>
-    route.fulfill({ contentType: 'text/javascript', body: readFileSync(join(sources, basename(new URL(route.request().url()).pathname))) }),
-  );
+  await page.route('**/__probe/**', (route) => {
+    const url = new URL(route.request().url());
+    const path = url.pathname.slice('/__probe/'.length);
+    // The build bundles an inline worker from `?worker&inline`; here it is the same source as a module worker.
+    const body = url.search === '?worker&inline'
+      ? `export default class extends Worker { constructor() { super(${JSON.stringify(url.pathname)}, { type: 'module' }); } }`
+      : readFileSync(join(sources, path));
+    return route.fulfill({ contentType: 'text/javascript', body });
+  });
   await page.goto(host.url);
   await page.evaluate(async () => {
     const commands = await import('/__probe/commands.js');
@@ -29,14 +35,18 @@ async function openProbePage(browser, host) {
   return page;
 }
 
-/** Calls a command of the page's module: { value }, { bytes } for raw bytes, or { error } with the refusal text. */
+/**
+ * Calls a command of the page's module: { value }, { bytes } for raw bytes, or
+ * { error } with the refusal text. Typed plot columns come back as arrays.
+ */
 const call = (page, name, ...args) =>
   page.evaluate(
     async ([name, args]) => {
       const commands = await import('/__probe/commands.js');
       try {
         const value = await commands[name](...args);
-        return value instanceof ArrayBuffer ? { bytes: value.byteLength } : { value };
+        if (value instanceof ArrayBuffer) return { bytes: value.byteLength };
+        return { value: JSON.parse(JSON.stringify(value, (key, v) => (ArrayBuffer.isView(v) ? Array.from(v) : v))) };
       } catch (error) {
         return { error };
       }
@@ -100,11 +110,16 @@ describe('command probe through the browser host', { skip: (!hostAvailable() || 
     // bins stop below the upper frequency that the highest partial gives.
     const df = 48000 / 131072;
     const upper = Math.min(1.3 * Math.max(...first.sound.peaks) + 100, 20000);
-    assert.equal(first.sound.spectrum.length, Math.floor(upper / df));
-    assert.ok(first.sound.spectrum.every((p) => isPoint(p)));
-    assert.equal(first.sound.spectrum[1][0], df);
-    // 1500 slices of 73 samples, then what remains: 1513 slices, two points each.
-    assert.equal(first.sound.wave.length, 2 * 1513);
+    // The page receives the spectrum's points and the waveform's slices as plot columns.
+    const [hz, db] = first.sound.spectrum;
+    assert.equal(hz.length, Math.floor(upper / df));
+    assert.equal(db.length, hz.length);
+    assert.ok([...hz, ...db].every(Number.isFinite));
+    assert.equal(hz[1], df);
+    // 1500 slices of 73 samples, then what remains: 1513 slices, a lowest and a highest point each.
+    const [times, lows, highs] = first.sound.wave;
+    assert.deepEqual([times.length, lows.length, highs.length], [1513, 1513, 1513]);
+    assert.ok(lows.every((low, i) => low <= highs[i]));
     assert.deepEqual(Object.keys(first.bode), ['key', 'points', 'modes']);
 
     await page.waitForFunction(() => window.__solved.length > 0, null, { timeout: 30000 });

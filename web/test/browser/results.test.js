@@ -107,12 +107,16 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await nextFrames(page, 2);
     const ticks = await bode.locator('.uplot canvas').first().evaluate((c) => [...(c.drawnTexts ?? [])]);
     // Every 1, 2 and 5 of each decade that the response spans carries its label.
-    const points = replies.find((r) => r?.bode)?.bode.points;
+    // The replies' bodies are read apart from the page: wait for the first with Bode points.
+    const points = (await waitForUpdate(replies, (r) => r?.bode?.points.length)).bode.points;
     const span = logTicks(10 ** points[0][0], 10 ** points.at(-1)[0]).map(logTickText);
     const expected = usingStub ? ['20', '50', '100', '200', '500', '1k', '2k', '5k', '10k'] : span;
     assert.ok(expected.length >= 3, `ticks expected over ${span}`);
     for (const label of expected) assert.ok(ticks.includes(label), `tick ${label} among ${ticks}`);
 
+    // Once the model is solved, the Bode modes are final: the cycles below change no panel's key.
+    await waitForUpdate(replies, (r) => r?.solving === false);
+    await settled(s);
     await showTab(page, 'Réponse à la frappe');
     const marked = await page.$$eval('.pane .uplot canvas', (canvases) => canvases.map((c) => (c.dataset.kept = 'yes')).length);
     assert.ok(marked >= 3);

@@ -1,0 +1,32 @@
+// The page's side of the reply worker: a command sent there is fetched and
+// parsed on the worker's thread (see reply-worker.js), which is bundled into
+// the main script.
+import ReplyWorker from './reply-worker.js?worker&inline';
+
+let worker = null;
+let nextId = 0;
+const pending = new Map();
+
+function startWorker() {
+  worker = new ReplyWorker();
+  worker.onmessage = ({ data: { id, reply, error } }) => {
+    const { resolve, reject } = pending.get(id);
+    pending.delete(id);
+    if (error === undefined) resolve(reply);
+    else reject(error);
+  };
+  worker.onerror = (event) => {
+    for (const { reject } of pending.values()) reject(event.message || 'the reply worker failed');
+    pending.clear();
+  };
+}
+
+/** Sends a command's request ({url, init}) through the worker; resolves with its shaped JSON reply, rejects with the error text. */
+export function invokeOffThread({ url, init }) {
+  if (!worker) startWorker();
+  const id = nextId++;
+  return new Promise((resolve, reject) => {
+    pending.set(id, { resolve, reject });
+    worker.postMessage({ id, url, init });
+  });
+}

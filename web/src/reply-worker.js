@@ -1,0 +1,28 @@
+// Calls a command away from the page's thread: the `update` reply whose sound
+// changed is megabytes of JSON, whose loading, decoding and parsing would hold
+// up the display frames while a slider is dragged. A reply's sound comes back
+// with its spectrum and waveform as plot columns; the spectrum's typed columns
+// move without a copy.
+import { spectrumColumns, waveColumns } from './plots/columns.js';
+
+async function call(url, init) {
+  const response = await fetch(url, init);
+  if (!response.ok) throw await response.text();
+  const reply = JSON.parse(await response.text());
+  const transfer = [];
+  if (reply?.sound) {
+    reply.sound.spectrum = spectrumColumns(reply.sound.spectrum);
+    reply.sound.wave = waveColumns(reply.sound.wave);
+    transfer.push(...reply.sound.spectrum.map((column) => column.buffer));
+  }
+  return [reply, transfer];
+}
+
+self.onmessage = async ({ data: { id, url, init } }) => {
+  try {
+    const [reply, transfer] = await call(url, init);
+    self.postMessage({ id, reply }, transfer);
+  } catch (error) {
+    self.postMessage({ id, error: String(error) });
+  }
+};
