@@ -10,12 +10,14 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
 #include <future>
 #include <map>
 #include <thread>
+#include <vector>
 
 #include "shell/assets.hpp"
 #include "shell/hosts.hpp"
@@ -60,19 +62,18 @@ class DesktopHost final : public Shell {
 
   std::string start() {
     main_thread_ = std::this_thread::get_id();
-    context_ = webkit_web_context_get_default();
-    name_page_language(context_);
-    webkit_web_context_register_uri_scheme(context_, "app", &DesktopHost::on_scheme, this, nullptr);
-    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
-    webkit_security_manager_register_uri_scheme_as_secure(security, "app");
-    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
-    if (automation_) {
-      webkit_web_context_set_automation_allowed(context_, TRUE);
-      g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopHost::on_automation), this);
-    }
+    // Starting the web engine takes most of the start-up: the windows show
+    // their background first, and get their web views once drawn.
+    std::vector<GtkWidget*> frames;
     for (const auto& spec : app_.windows) {
-      if (auto failure = create_window(spec)) return *failure;
+      for (const auto* earlier = app_.windows.data(); earlier != &spec; ++earlier) {
+        if (earlier->label == spec.label) return duplicate_label(spec.label);
+      }
+      frames.push_back(show_frame(spec));
     }
+    wait_until_drawn(frames);
+    set_up_context();
+    for (std::size_t i = 0; i < frames.size(); ++i) add_view(frames[i], app_.windows[i]);
     if (app_.setup) {
       if (auto failure = app_.setup(*this)) return *failure;
     }
@@ -80,48 +81,8 @@ class DesktopHost final : public Shell {
   }
 
   Failure create_window(const WindowSpec& spec) override {
-    if (windows_.count(spec.label)) return fmt::format("a window labelled `{}` already exists", spec.label);
-    WebKitWebsitePolicies* policies =
-        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
-                                              policies, "is-controlled-by-automation", automation_, nullptr));
-    g_object_unref(policies);
-    GdkRGBA background{spec.background.r / 255.0, spec.background.g / 255.0, spec.background.b / 255.0,
-                       spec.background.a / 255.0};
-    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
-    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-    webkit_settings_set_enable_webaudio(settings, TRUE);
-    // Under automation the pages' console goes to standard output, where a
-    // test sees a script error that would otherwise leave the window blank.
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_);
-    webkit_settings_set_enable_webgl(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
-
-    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
-    gtk_widget_set_name(window, spec.label.c_str());
-    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
-    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
-    paint_background(window, spec.background);
-    gtk_container_add(GTK_CONTAINER(window), view);
-
-    auto* entry = new Window{this, spec.label, GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)};
-    windows_[spec.label] = entry;
-    g_signal_connect(view, "decide-policy", G_CALLBACK(&DesktopHost::on_policy), entry);
-    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
-                       return static_cast<GtkWidget*>(nullptr);
-                     }),
-                     nullptr);
-    if (automation_) {
-      // The driver closes a window by the web view's close request, which then
-      // goes the way of a user's close. Outside automation the request is
-      // ignored, so a page's window.close() closes nothing.
-      g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }),
-                       window);
-    }
-    g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
-    g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", origin, spec.page).c_str());
-    gtk_widget_show_all(window);
+    if (windows_.count(spec.label)) return duplicate_label(spec.label);
+    add_view(show_frame(spec), spec);
     return std::nullopt;
   }
 
@@ -170,6 +131,106 @@ class DesktopHost final : public Shell {
     GtkWindow* window;
     WebKitWebView* view;
   };
+
+  void set_up_context() {
+    context_ = webkit_web_context_get_default();
+    name_page_language(context_);
+    webkit_web_context_register_uri_scheme(context_, "app", &DesktopHost::on_scheme, this, nullptr);
+    WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
+    webkit_security_manager_register_uri_scheme_as_secure(security, "app");
+    webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+    if (automation_) {
+      webkit_web_context_set_automation_allowed(context_, TRUE);
+      g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopHost::on_automation), this);
+    }
+  }
+
+  static gboolean keep_open(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
+
+  static std::string duplicate_label(const std::string& label) {
+    return fmt::format("a window labelled `{}` already exists", label);
+  }
+
+  /** A top-level window with its title, size and background, shown before it has any content. */
+  static GtkWidget* show_frame(const WindowSpec& spec) {
+    GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
+    gtk_widget_set_name(window, spec.label.c_str());
+    gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
+    gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
+    paint_background(window, spec.background);
+    // Until it has its page, the window stays: closing it then would leave
+    // the start-up holding a destroyed window.
+    g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::keep_open), nullptr);
+    gtk_widget_show(window);
+    return window;
+  }
+
+  /**
+   * Runs the main loop until every window has been drawn once, or for at most
+   * a second, so that the windows are on the screen before the main thread
+   * starts the web engine.
+   */
+  static void wait_until_drawn(const std::vector<GtkWidget*>& windows) {
+    std::vector<char> drawn(windows.size(), 0);
+    std::vector<gulong> handlers;
+    for (std::size_t i = 0; i < windows.size(); ++i) {
+      handlers.push_back(g_signal_connect_after(windows[i], "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
+                                                  *static_cast<char*>(flag) = 1;
+                                                  return FALSE;
+                                                }),
+                                                &drawn[i]));
+    }
+    bool late = false;
+    const guint timer = g_timeout_add(1000, +[](gpointer flag) {
+      *static_cast<bool*>(flag) = true;
+      return G_SOURCE_REMOVE;
+    }, &late);
+    while (!late && std::count(drawn.begin(), drawn.end(), 0) > 0) g_main_context_iteration(nullptr, TRUE);
+    if (!late) g_source_remove(timer);
+    for (std::size_t i = 0; i < windows.size(); ++i) g_signal_handler_disconnect(windows[i], handlers[i]);
+    gdk_display_flush(gdk_display_get_default());
+  }
+
+  /** Puts a web view on the page of the window's specification into a shown window. */
+  void add_view(GtkWidget* window, const WindowSpec& spec) {
+    WebKitWebsitePolicies* policies =
+        webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
+    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
+                                              policies, "is-controlled-by-automation", automation_, nullptr));
+    g_object_unref(policies);
+    GdkRGBA background{spec.background.r / 255.0, spec.background.g / 255.0, spec.background.b / 255.0,
+                       spec.background.a / 255.0};
+    webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
+    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
+    webkit_settings_set_enable_webaudio(settings, TRUE);
+    // Under automation the pages' console goes to standard output, where a
+    // test sees a script error that would otherwise leave the window blank.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_);
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+
+    gtk_container_add(GTK_CONTAINER(window), view);
+
+    auto* entry = new Window{this, spec.label, GTK_WINDOW(window), WEBKIT_WEB_VIEW(view)};
+    windows_[spec.label] = entry;
+    g_signal_connect(view, "decide-policy", G_CALLBACK(&DesktopHost::on_policy), entry);
+    g_signal_connect(view, "create", G_CALLBACK(+[](WebKitWebView*, WebKitNavigationAction*, gpointer) {
+                       return static_cast<GtkWidget*>(nullptr);
+                     }),
+                     nullptr);
+    if (automation_) {
+      // The driver closes a window by the web view's close request, which then
+      // goes the way of a user's close. Outside automation the request is
+      // ignored, so a page's window.close() closes nothing.
+      g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }),
+                       window);
+    }
+    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&DesktopHost::keep_open), nullptr);
+    g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
+    g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", origin, spec.page).c_str());
+    gtk_widget_show(view);
+  }
 
   static void paint_background(GtkWidget* window, Rgba c) {
     GtkCssProvider* css = gtk_css_provider_new();

@@ -57,8 +57,10 @@ export class GongView {
     this.el.append(this.renderer.domElement);
 
     this.scene = new Scene();
-    const pmrem = new PMREMGenerator(this.renderer);
-    this.scene.environment = pmrem.fromScene(new RoomEnvironment(), 0.04).texture;
+    // The room's reflections take a second or more to prepare under software
+    // rendering: they come once the page has painted, and the view is drawn
+    // again with them.
+    requestAnimationFrame(() => setTimeout(() => this.lightRoom(), 0));
     this.scene.environmentIntensity = 0.6;
     this.scene.add(new AmbientLight(0xffffff, 0.5));
     const sun = new DirectionalLight(0xffffff, 2.2);
@@ -98,6 +100,12 @@ export class GongView {
 
     new ResizeObserver(() => this.resize()).observe(this.el);
     bindOrbitInput(this.renderer.domElement, this.keys);
+  }
+
+  lightRoom() {
+    const pmrem = new PMREMGenerator(this.renderer);
+    this.scene.environment = pmrem.fromScene(new RoomEnvironment(), 0.04).texture;
+    this.changed = true;
   }
 
   resize() {
