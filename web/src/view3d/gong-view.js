@@ -71,6 +71,7 @@ export class GongView {
       wire: new MeshStandardMaterial({ color: new Color(0.8, 0.84, 0.9), metalness: 0.6, roughness: 0.32, side: DoubleSide }),
       support: new MeshStandardMaterial({ color: new Color().setStyle('#2E3949', SRGBColorSpace), roughness: 0.8 }),
       pin: new MeshStandardMaterial({ color: new Color().setStyle(palette.warm, SRGBColorSpace) }),
+      envelope: new MeshBasicMaterial({ color: palette.cyan, transparent: true, opacity: 0.16, side: DoubleSide, depthWrite: false }),
     };
 
     this.camera = new PerspectiveCamera(45, 1, 0.01, 500);
@@ -273,14 +274,12 @@ export class GongView {
     if (key === this.envelopeKey) return;
     this.envelopeKey = key;
     this.changed = true;
-    if (this.envelope) {
-      this.scene.remove(this.envelope);
-      this.envelope.geometry.dispose();
-      this.envelope = null;
-    }
     this.envelopeLabel.textContent = '';
     const scale = this.motionScale(result);
-    if (scale === null) return;
+    if (scale === null) {
+      this.dropEnvelope();
+      return;
+    }
 
     const k = SCENE_PER_MM * wp.section_zoom;
     const [cx, cy] = result.props.centroid;
@@ -291,10 +290,14 @@ export class GongView {
       hy = Math.max(hy, Math.abs(py - cy) * k);
     }
     const { nodes, frames } = this.geo;
-    const positions = [];
+    // A new motion over the same nodes moves the rings of the mesh in place.
+    if (this.envelope?.geometry.attributes.position.count !== nodes.length * RING) this.makeEnvelope(nodes.length);
+    const attribute = this.envelope.geometry.attributes.position;
+    const positions = attribute.array;
     const n = new Vector3();
     const b = new Vector3();
     const centre = new Vector3();
+    const p = new Vector3();
     for (let i = 0; i < nodes.length; i++) {
       const frame = frames[Math.min(i, frames.length - 1)];
       toScene(frame[1], n);
@@ -303,14 +306,25 @@ export class GongView {
       const [, ai, bi] = motion.envelope[i];
       for (let j = 0; j < RING; j++) {
         const theta = (2 * Math.PI * j) / RING;
-        const p = centre.clone()
+        p.copy(centre)
           .addScaledVector(n, (hx + ai * scale) * Math.cos(theta))
-          .addScaledVector(b, (hy + bi * scale) * Math.sin(theta));
-        positions.push(p.x, p.y, p.z);
+          .addScaledVector(b, (hy + bi * scale) * Math.sin(theta))
+          .toArray(positions, 3 * (i * RING + j));
       }
     }
+    attribute.needsUpdate = true;
+    this.envelope.geometry.computeVertexNormals();
+    this.envelope.geometry.computeBoundingSphere();
+    const m = scale / SCENE_PER_MM;
+    const magnification = m >= 10 ? m.toFixed(0) : m.toPrecision(2);
+    this.envelopeLabel.textContent = `mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`;
+  }
+
+  /** The envelope's mesh for a number of nodes: a ring of vertices around each, joined ring to ring. */
+  makeEnvelope(count) {
+    this.dropEnvelope();
     const index = [];
-    for (let i = 1; i < nodes.length; i++) {
+    for (let i = 1; i < count; i++) {
       const base = (i - 1) * RING;
       for (let j = 0; j < RING; j++) {
         const jn = (j + 1) % RING;
@@ -318,16 +332,17 @@ export class GongView {
       }
     }
     const geometry = new BufferGeometry();
-    geometry.setAttribute('position', new Float32BufferAttribute(positions, 3));
+    geometry.setAttribute('position', new Float32BufferAttribute(new Float32Array(3 * count * RING), 3));
     geometry.setIndex(index);
-    geometry.computeVertexNormals();
-    this.envelope = new Mesh(geometry, new MeshBasicMaterial({
-      color: palette.cyan, transparent: true, opacity: 0.16, side: DoubleSide, depthWrite: false,
-    }));
+    this.envelope = new Mesh(geometry, this.materials.envelope);
     this.scene.add(this.envelope);
-    const m = scale / SCENE_PER_MM;
-    const magnification = m >= 10 ? m.toFixed(0) : m.toPrecision(2);
-    this.envelopeLabel.textContent = `mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`;
+  }
+
+  dropEnvelope() {
+    if (!this.envelope) return;
+    this.scene.remove(this.envelope);
+    this.envelope.geometry.dispose();
+    this.envelope = null;
   }
 
   // ---- motion ----
