@@ -15,7 +15,10 @@ function startWorker() {
     if (error === undefined) resolve(reply);
     else reject(error);
   };
+  // A worker that failed answers nothing more: its calls fail, and the next call starts another.
   worker.onerror = (event) => {
+    worker.terminate();
+    worker = null;
     for (const { reject } of pending.values()) reject(event.message || 'the reply worker failed');
     pending.clear();
   };
