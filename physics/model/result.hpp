@@ -8,8 +8,8 @@
 
 namespace vibrel {
 
-// Why there is no value: the message, and where it can say so, which part of
-// the input is at fault.
+// Why there is no value. Where it can, the message itself names the part of
+// the input at fault (a byte offset, an instance number).
 struct Failure {
   std::string text;
 };
