@@ -191,7 +191,7 @@ class DesktopHost final : public Shell {
     gdk_display_flush(gdk_display_get_default());
   }
 
-  /** Puts a web view on the page of the window's specification into a shown window. */
+  /** Puts a web view showing the page that `spec` names into a shown window. */
   void add_view(GtkWidget* window, const WindowSpec& spec) {
     WebKitWebsitePolicies* policies =
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
