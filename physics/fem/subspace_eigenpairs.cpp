@@ -31,7 +31,8 @@ std::int64_t total_order_key(double x) {
   return bits ^ static_cast<std::int64_t>(static_cast<std::uint64_t>(bits >> 63) >> 1);
 }
 
-// Scratch of one solve, sized once so the iteration does not allocate.
+// Scratch of one solve, sized once: the iteration allocates only the few
+// q × q matrices of the reduced eigenproblem.
 struct Workspace {
   // One buffer holds the three n × q blocks: y = M x for the current block x
   // (x itself is formed only once converged), turned into L⁻¹ y by the solve
@@ -42,15 +43,15 @@ struct Workspace {
   std::unique_ptr<double[]> buffer;
   Eigen::Map<Block> y, z, mz;
   Eigen::MatrixXd kr, mr, ar, yr, sorted;
-  Eigen::VectorXd scale, mu;
+  Eigen::VectorXd scale;
   Eigen::LLT<Eigen::MatrixXd> llt;
-  Eigen::VectorXd values;
+  Eigen::VectorXd values, mu;  // the reduced eigenvalues as solved, and sorted
   std::vector<std::size_t> order;
 
   Workspace(Eigen::Index n, Eigen::Index q)
       : buffer(std::make_unique_for_overwrite<double[]>(static_cast<std::size_t>(3 * n * q))),
         y(buffer.get(), n, q), z(buffer.get() + n * q, n, q), mz(buffer.get() + 2 * n * q, n, q),
-        kr(q, q), mr(q, q), ar(q, q), yr(q, q), sorted(q, q), scale(q), mu(q), llt(q), values(q),
+        kr(q, q), mr(q, q), ar(q, q), yr(q, q), sorted(q, q), scale(q), llt(q), values(q), mu(q),
         order(static_cast<std::size_t>(q)) {}
 };
 
@@ -140,11 +141,11 @@ bool reduce(const ShiftedPencil& pencil, Workspace& w) {
     return true;
   }
   if (pivot > 0.0) {
-    block_products().orthonormalise(w.z.data(), w.z.rows(), w.z.cols(), w.scale.data(), w.llt.matrixLLT().data());
+    block_products().orthonormalise(w.z.data(), w.z.rows(), w.z.cols(), w.scale.data(),
+                                    w.llt.matrixLLT().data());
     if (reduce_anew(pencil, w) >= kPivotFloor) return true;
   }
-  // In place: z keeps the reflectors, y receives the basis. The QR's few
-  // small vectors are the only allocation of the iteration, and only here.
+  // In place: z keeps the reflectors, y receives the basis.
   const Eigen::HouseholderQR<Eigen::Ref<Block>> qr(w.z);
   w.y.setIdentity();
   qr.householderQ().applyThisOnTheLeft(w.y);
