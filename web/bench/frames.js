@@ -4,7 +4,10 @@
 // the 95th percentile. Uses the back end's browser host, or the stand-in with
 // VIBREL_HOST=stub.
 //
-//   node bench/frames.js [--no-3d] [--steps N] [--trace FILE] [-- chromium flags…]
+//   node bench/frames.js [--no-3d] [--steps N] [--slider LABEL] [--trace FILE] [-- chromium flags…]
+//
+// The slider dragged is "durée du son" unless --slider names another shown
+// on start (e.g. "longueur libre L", which moves the 3-D picture as it goes).
 //
 // Chromium flags after "--" replace the tests' GPU flag (--disable-gpu), e.g.
 // `-- --use-angle=swiftshader --enable-unsafe-swiftshader` to composite with
@@ -20,12 +23,22 @@ const own = argv.slice(0, split);
 const flags = argv.slice(split + 1);
 const with3d = !own.includes('--no-3d');
 const traceFile = own.includes('--trace') ? own[own.indexOf('--trace') + 1] : null;
+const sliderLabel = own.includes('--slider') ? own[own.indexOf('--slider') + 1] : 'durée du son';
 const DRAG_STEPS = own.includes('--steps') ? Number(own[own.indexOf('--steps') + 1]) : 240;
 
-/** Frame times, and the frame time of every `update` request the page starts. */
+/**
+ * Frame times, the frame time of every `update` request the page starts, and
+ * the frames in which the 3-D view drew its scene.
+ */
 const recordFrames = () => {
   window.__frames = [];
   window.__updateFrames = [];
+  window.__drawFrames = new Set();
+  const clear = WebGL2RenderingContext.prototype.clear;
+  WebGL2RenderingContext.prototype.clear = function (...args) {
+    window.__drawFrames.add(document.timeline.currentTime);
+    return clear.apply(this, args);
+  };
   const tick = (t) => {
     window.__frames.push(t);
     requestAnimationFrame(tick);
@@ -70,7 +83,7 @@ if (cdp) {
   });
 }
 
-const track = page.locator('.field', { hasText: 'durée du son' }).locator('input[type=range]');
+const track = page.locator('.field', { hasText: sliderLabel }).locator('input[type=range]');
 const box = await track.boundingBox();
 const y = box.y + box.height / 2;
 const updatesBefore = s.updates.length;
@@ -81,7 +94,14 @@ const began = Date.now();
 for (let i = 0; i <= DRAG_STEPS; i++) await page.mouse.move(box.x + 7 + (i % 80) * ((box.width - 14) / 80), y);
 await page.mouse.up();
 const seconds = (Date.now() - began) / 1000;
-const { times, updateFrames } = await page.evaluate(([f, u]) => ({ times: window.__frames.slice(f), updateFrames: window.__updateFrames.slice(u) }), from);
+const { times, updateFrames, drawn } = await page.evaluate(([f, u]) => {
+  const times = window.__frames.slice(f);
+  return {
+    times,
+    updateFrames: window.__updateFrames.slice(u),
+    drawn: [...window.__drawFrames].filter((t) => t >= times[0]).length,
+  };
+}, from);
 
 if (cdp) {
   const done = new Promise((resolve) => cdp.once('Tracing.tracingComplete', resolve));
@@ -95,8 +115,10 @@ const perFrame = new Map();
 for (const t of updateFrames) perFrame.set(t, (perFrame.get(t) ?? 0) + 1);
 console.log(`WebGL: ${renderer}; flags: ${args.join(' ')}`);
 console.log(`3-D view ${with3d ? 'open' : 'closed'}; first paint ${paint?.toFixed(0)} ms after navigation`);
-console.log(`drag of ${DRAG_STEPS} pointer moves over ${seconds.toFixed(1)} s: ${gaps.length} frames, ` +
-  `median ${quantile(gaps, 0.5).toFixed(1)} ms, 95th percentile ${quantile(gaps, 0.95).toFixed(1)} ms, longest ${gaps.at(-1).toFixed(1)} ms`);
-console.log(`updates sent: ${s.updates.length - updatesBefore}; most started in one frame: ${Math.max(0, ...perFrame.values())}`);
+console.log(`drag of "${sliderLabel}", ${DRAG_STEPS} pointer moves over ${seconds.toFixed(1)} s: ${gaps.length} frames, ` +
+  `median ${quantile(gaps, 0.5).toFixed(1)} ms, 95th percentile ${quantile(gaps, 0.95).toFixed(1)} ms, longest ${gaps.at(-1).toFixed(1)} ms, ` +
+  `late (over 20 ms) ${gaps.filter((g) => g > 20).length}`);
+console.log(`updates sent: ${s.updates.length - updatesBefore}; most started in one frame: ${Math.max(0, ...perFrame.values())}; ` +
+  `frames in which the 3-D view drew: ${drawn}`);
 await browser.close();
 await host.close();

@@ -51,7 +51,6 @@ export async function startUi() {
   createDock(document.getElementById('dock'), view);
   refreshAll();
   store.onResults(() => {
-    store.resultCount += 1;
     refreshAll();
     refreshBar();
   });

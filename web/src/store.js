@@ -22,7 +22,6 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
     lastResult: null,
     lastMotion: null,
     heldKeys: { sound: '', bode: '', motion: '' },
-    resultCount: 0,
 
     /** Keeps the start-up data; the working settings start as a deep copy of its defaults. */
     initStore(data) {

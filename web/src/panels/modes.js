@@ -1,7 +1,10 @@
 // Modes panel: the finite-element table of a curved vibrel or the bending
 // table of a straight one. A click on a mode picks it for tuning; a tick
 // decides whether it counts in the sound, the responses and the motion.
-import { attachTooltip, button, calloutBox, elt, factList, fix0, fix1, fix2, subLabel } from '../ui.js';
+// The rows stay while the listed modes stay: a new reply rewrites only the
+// cells whose text changed, so a dragged slider does not lay the whole table
+// out again on every cycle.
+import { attachTooltip, bind, boundText, button, calloutBox, elt, factList, fix0, fix1, fix2, subLabel } from '../ui.js';
 import { refreshAll } from '../registry.js';
 import { store } from '../state.js';
 import { axisLabel, countLabels, excludedAfterTick, strikeShares } from './mode-counting.js';
@@ -12,8 +15,11 @@ const HINT =
 
 function countTick(label) {
   const input = elt('input', { type: 'checkbox' });
-  input.checked = !wp().excluded.includes(label);
   input.addEventListener('change', () => store.setParam('excluded', excludedAfterTick(wp().excluded, label, input.checked)));
+  bind(() => {
+    const counted = !wp().excluded.includes(label);
+    if (input.checked !== counted) input.checked = counted;
+  });
   return attachTooltip(
     elt('td', { class: 'tick' }, [input]),
     `${label} : coché, il compte dans le son, les réponses, le mouvement et les ondes`,
@@ -21,13 +27,26 @@ function countTick(label) {
 }
 
 function pickCell(text, index, pick) {
-  const td = elt('td', { class: index === wp().tune_mode ? 'pick selected' : 'pick' }, [text]);
+  const td = elt('td', { class: 'pick' }, [text]);
   td.addEventListener('click', () => pick(index));
+  bind(() => td.classList.toggle('selected', index === wp().tune_mode));
   return td;
 }
 
-const num = (text) => elt('td', { class: 'num' }, [text]);
-const faint = (text) => elt('td', { class: 'faint' }, [text]);
+const num = (getter) => boundText('td', 'num', getter);
+const plain = (getter) => boundText('td', undefined, getter);
+
+/** A note, or a faint "inaudible" where the reply has none. */
+function noteCell(getter) {
+  const td = elt('td');
+  bind(() => {
+    const note = getter();
+    td.classList.toggle('faint', note === null);
+    const text = note ?? 'inaudible';
+    if (td.textContent !== text) td.textContent = text;
+  });
+  return td;
+}
 
 function header(columns) {
   return elt('thead', {}, [
@@ -52,15 +71,18 @@ function countRow(labels) {
   return elt('div', { class: 'hrow' }, [
     subLabel('modes comptés'),
     button('tous', () => setExcluded([])),
-    button('aucun', () => setExcluded([...labels])),
+    button('aucun', () => setExcluded([...labels()])),
   ]);
 }
 
 const table = (columns, rows) => elt('div', { class: 'table-scroll' }, [elt('table', { class: 'modes' }, [header(columns), elt('tbody', {}, rows)])]);
 
-function feTable(el, r) {
-  const rows = r.fe.slice(0, 2 * wp().modes);
-  if (r.fe.length === 0) {
+/** The finite-element rows listed: twice as many as the modes asked for. */
+const feRows = (r) => r.fe.slice(0, 2 * wp().modes);
+
+function feTable(el) {
+  const listed = feRows(reply());
+  if (listed.length === 0) {
     el.append(calloutBox(true, 'Pas de modes : forme invalide ou calcul impossible.'));
     return;
   }
@@ -68,35 +90,36 @@ function feTable(el, r) {
     Object.assign(wp(), { tune_mode: i, anim_mode: i, t: 0 });
     store.scheduleUpdate();
   };
-  const shares = strikeShares(rows);
-  const tau = (x) => shown(fix2, x);
+  const row = (i) => feRows(reply())[i];
+  const share = (i) => strikeShares(feRows(reply()))[i];
   el.append(
     elt('div', { class: 'hint' }, [HINT]),
-    countRow(countLabels(r, wp(), true)),
+    countRow(() => countLabels(reply(), wp(), true)),
     table(
       [[''], ['mode'], ['fréquence'], ['note'], ['part de la famille'], ['τ [s]'], ['part de la frappe']],
-      rows.map((row, i) =>
+      listed.map(({ label }, i) =>
         elt('tr', {}, [
-          countTick(row.label),
-          pickCell(row.label, i, pick),
-          num(shown(fix1, row.freq)),
-          elt('td', {}, [row.note]),
-          num(`${shown(fix0, 100 * row.fraction)} %`),
-          num(tau(row.tau)),
-          num(`${shown(fix0, 100 * shares[i])} %`),
+          countTick(label),
+          pickCell(label, i, pick),
+          num(() => shown(fix1, row(i).freq)),
+          plain(() => row(i).note),
+          num(() => `${shown(fix0, 100 * row(i).fraction)} %`),
+          num(() => shown(fix2, row(i).tau)),
+          num(() => `${shown(fix0, 100 * share(i))} %`),
         ]),
       ),
     ),
   );
 }
 
-function bendingTable(el, r) {
+function bendingTable(el) {
   const pick = (i) => store.setParam('tune_mode', i);
-  const hz = (x) => shown(fix1, x);
-  const s = (x) => shown(fix2, x);
+  const row = (i) => reply().bending[i];
+  const hz = (i, field) => num(() => shown(fix1, row(i)[field]));
+  const s = (i, field) => num(() => shown(fix2, row(i)[field]));
   el.append(
     elt('div', { class: 'hint' }, [HINT]),
-    countRow(countLabels(r, wp(), false)),
+    countRow(() => countLabels(reply(), wp(), false)),
     table(
       [
         ['mode'], ['nœuds'],
@@ -104,22 +127,22 @@ function bendingTable(el, r) {
         ['axe 2', '--warm'], ['f₂ EB', '--warm'], ['f₂ Timo', '--warm'], ['f₂ EF', '--warm'],
         ['écart'], ['τ₁ [s]'], ['τ₂ [s]'],
       ],
-      r.bending.map((row, i) =>
+      reply().bending.map(({ name }, i) =>
         elt('tr', {}, [
-          pickCell(row.name, i, pick),
-          num(String(row.nodes)),
-          row.note1 === null ? faint('inaudible') : elt('td', {}, [row.note1]),
-          countTick(axisLabel(row.name, 1)),
-          num(hz(row.f1)),
-          num(hz(row.f1t)),
-          num(hz(row.fe1)),
-          countTick(axisLabel(row.name, 2)),
-          num(hz(row.f2)),
-          num(hz(row.f2t)),
-          num(hz(row.fe2)),
-          num(hz(Math.abs(row.f2 - row.f1))),
-          num(s(row.tau1)),
-          num(s(row.tau2)),
+          pickCell(name, i, pick),
+          num(() => String(row(i).nodes)),
+          noteCell(() => row(i).note1),
+          countTick(axisLabel(name, 1)),
+          hz(i, 'f1'),
+          hz(i, 'f1t'),
+          hz(i, 'fe1'),
+          countTick(axisLabel(name, 2)),
+          hz(i, 'f2'),
+          hz(i, 'f2t'),
+          hz(i, 'fe2'),
+          num(() => shown(fix1, Math.abs(row(i).f2 - row(i).f1))),
+          s(i, 'tau1'),
+          s(i, 'tau2'),
         ]),
       ),
     ),
@@ -133,13 +156,22 @@ function bendingTable(el, r) {
   );
 }
 
+/** What the table's rows are: rebuilt only when the modes listed change. */
+function tableKey() {
+  const r = reply();
+  if (!r) return 'none';
+  if (!r.valid) return 'invalid';
+  if (store.isCurved()) return `fe|${feRows(r).map((row) => row.label).join('|')}`;
+  return `bending|${r.bending.map((row) => row.name).join('|')}`;
+}
+
 export const modesPanel = {
-  key: () => String(store.resultCount),
+  key: tableKey,
   build(el) {
     const r = reply();
     if (!r) return;
     if (!r.valid) el.append(invalidSectionCallout());
-    else if (store.isCurved()) feTable(el, r);
-    else bendingTable(el, r);
+    else if (store.isCurved()) feTable(el);
+    else bendingTable(el);
   },
 };

@@ -273,10 +273,10 @@ export class GongView {
     const key = `${wp.show_envelope}${motion?.key ?? ''}${this.geo?.generation ?? 0}${wp.section_zoom}${wp.gain}${this.builtKey}`;
     if (key === this.envelopeKey) return;
     this.envelopeKey = key;
-    this.changed = true;
-    this.envelopeLabel.textContent = '';
     const scale = this.motionScale(result);
     if (scale === null) {
+      this.setEnvelopeLabel('');
+      if (this.envelope) this.changed = true;
       this.dropEnvelope();
       return;
     }
@@ -290,8 +290,14 @@ export class GongView {
       hy = Math.max(hy, Math.abs(py - cy) * k);
     }
     const { nodes, frames } = this.geo;
-    // A new motion over the same nodes moves the rings of the mesh in place.
-    if (this.envelope?.geometry.attributes.position.count !== nodes.length * RING) this.makeEnvelope(nodes.length);
+    // A new motion over the same nodes moves the rings of the mesh in place,
+    // and a motion whose envelope is the same (a longer sound, say) leaves the
+    // mesh and the drawn picture as they are.
+    let moved = false;
+    if (this.envelope?.geometry.attributes.position.count !== nodes.length * RING) {
+      this.makeEnvelope(nodes.length);
+      moved = true;
+    }
     const attribute = this.envelope.geometry.attributes.position;
     const positions = attribute.array;
     const n = new Vector3();
@@ -308,16 +314,27 @@ export class GongView {
         const theta = (2 * Math.PI * j) / RING;
         p.copy(centre)
           .addScaledVector(n, (hx + ai * scale) * Math.cos(theta))
-          .addScaledVector(b, (hy + bi * scale) * Math.sin(theta))
-          .toArray(positions, 3 * (i * RING + j));
+          .addScaledVector(b, (hy + bi * scale) * Math.sin(theta));
+        const at = 3 * (i * RING + j);
+        if (positions[at] !== Math.fround(p.x) || positions[at + 1] !== Math.fround(p.y) || positions[at + 2] !== Math.fround(p.z)) {
+          p.toArray(positions, at);
+          moved = true;
+        }
       }
     }
-    attribute.needsUpdate = true;
-    this.envelope.geometry.computeVertexNormals();
-    this.envelope.geometry.computeBoundingSphere();
+    if (moved) {
+      attribute.needsUpdate = true;
+      this.envelope.geometry.computeVertexNormals();
+      this.envelope.geometry.computeBoundingSphere();
+      this.changed = true;
+    }
     const m = scale / SCENE_PER_MM;
     const magnification = m >= 10 ? m.toFixed(0) : m.toPrecision(2);
-    this.envelopeLabel.textContent = `mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`;
+    this.setEnvelopeLabel(`mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`);
+  }
+
+  setEnvelopeLabel(text) {
+    if (this.envelopeLabel.textContent !== text) this.envelopeLabel.textContent = text;
   }
 
   /** The envelope's mesh for a number of nodes: a ring of vertices around each, joined ring to ring. */

@@ -92,6 +92,42 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.deepEqual(s.errors, []);
   });
 
+  test('a new reply rewrites the bending table in place: the same rows, the reply\'s values, the picked mode marked', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const table = page.locator('table.modes');
+    await table.locator('td.pick', { hasText: /^EL1$/ }).waitFor({ timeout: 60000 });
+    await settled(s);
+    await table.evaluate((t) => (t.dataset.kept = 'yes'));
+    const shownRows = () =>
+      table.locator('tbody tr').evaluateAll((rows) => rows.map((r) => [...r.children].map((td) => td.textContent)));
+    const firstHz = [];
+    for (const mm of [45, 120]) {
+      await typeInto(page, 'longueur libre L', String(mm));
+      await waitForUpdate(s.updates, (u) => u.params.length_mm === mm);
+      await settled(s);
+      const reply = await waitForUpdate(replies, (r) => r?.length_mm === mm);
+      const rows = await shownRows();
+      assert.equal(rows.length, reply.bending.length);
+      reply.bending.forEach((row, i) => {
+        // mode, nodes, note 1, tick, f₁ EB, f₁ Timo, f₁ EF, tick, f₂ EB, f₂ Timo, f₂ EF, gap, τ₁, τ₂
+        const [name, nodes, note1, , f1, f1t, , , f2] = rows[i];
+        assert.deepEqual([name, nodes, note1, f1, f1t, f2], [row.name, String(row.nodes), row.note1 ?? 'inaudible', row.f1.toFixed(1), row.f1t.toFixed(1), row.f2.toFixed(1)]);
+      });
+      firstHz.push(Number(rows[0][4]));
+    }
+    // A wire 120/45 times as long rings (45/120)² times as low.
+    assert.ok(Math.abs(firstHz[1] / firstHz[0] - (45 / 120) ** 2) < 0.01, `EL1 at ${firstHz} Hz`);
+
+    await table.locator('td.pick', { hasText: /^EL2$/ }).click();
+    await waitForUpdate(s.updates, (u) => u.params.tune_mode === 1);
+    await settled(s);
+    assert.deepEqual(await table.locator('td.pick.selected').allInnerTexts(), ['EL2']);
+    assert.equal(await page.locator('table.modes[data-kept="yes"]').count(), 1);
+    assert.deepEqual(s.errors, []);
+  });
+
   test('Bode ticks from 20 Hz to 10 kHz are labelled; plots keep their objects across cycles', async () => {
     let replies;
     const s = await open({
@@ -135,8 +171,12 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     const s = await open();
     const { page } = s;
     const replies = recordReplies(page);
+    await settled(s);
+    const from = replies.length;
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await page.locator('table.modes td.pick', { hasText: '·' }).first().waitFor({ timeout: 60000 });
+    // The arc's own labels come with its solution; those of a reply still solving are provisional.
+    await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0, { from, timeout: 60000 });
     await settled(s);
     const labels = await page.locator('table.modes td.pick').allInnerTexts();
     const keyBefore = s.updates.at(-1).haveBode;
