@@ -2,10 +2,12 @@
 // The dense products of the subspace iteration, on blocks of n vectors of q
 // values stored row by row (n × q, row-major) and small q × q matrices stored
 // column by column. They are most of a solve's arithmetic, so the library
-// carries them twice: built for any x86-64 and built for AVX2 with FMA, and
-// block_products() hands out the copy that the processor runs. The interface
-// holds plain arrays so that the two builds share no template code.
+// carries them three times: built for any x86-64, for AVX2 with FMA and for
+// AVX-512, and block_products() hands out the widest copy that the processor
+// runs. The interface holds plain arrays so that the builds share no template
+// code.
 #include <cstddef>
+#include <vector>
 
 namespace vibrel {
 
@@ -35,9 +37,8 @@ struct BlockProducts {
                         double* values, double* vectors);
 };
 
-// Both builds, for tests; `wide` is null where the library has no wide build.
-const BlockProducts& portable_block_products();
-const BlockProducts* wide_block_products();
+// Every build that this processor runs, the portable one first; for tests.
+std::vector<const BlockProducts*> runnable_block_products();
 
 // The widest build that this processor runs.
 const BlockProducts& block_products();

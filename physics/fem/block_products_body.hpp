@@ -61,26 +61,26 @@ void orthonormalise(double* a, std::ptrdiff_t n, std::ptrdiff_t q, const double*
   factor.transpose().triangularView<Eigen::Upper>().solveInPlace<Eigen::OnTheRight>(av);
 }
 
-// Through the standard problem of the mass-orthonormal basis D·L⁻ᵀ:
-// A = L⁻¹ D kr D L⁻ᵀ, whose eigenvectors v give y = D L⁻ᵀ v.
+// Through the standard problem of the mass-orthonormal basis B = D·L⁻ᵀ·P:
+// A = Bᵀ kr B, whose eigenvectors v give y = B v. The inverse factor is formed
+// once, so the three products with it are matrix products rather than
+// triangular solves, several times faster at this size. P reverses the order
+// of the basis, which the block keeps sorted by ascending Ritz value: the
+// eigensolver's QR steps then meet the large values first and deflate sooner.
 bool reduced_pairs(const double* kr, const double* scale, const double* l, std::ptrdiff_t q,
                    double* values, double* vectors) {
   const Eigen::Map<const Eigen::MatrixXd> k(kr, q, q), factor(l, q, q);
   const Eigen::Map<const Eigen::VectorXd> d(scale, q);
-  const auto lower = factor.triangularView<Eigen::Lower>();
-  Eigen::MatrixXd a = k.selfadjointView<Eigen::Lower>();
-  a = d.asDiagonal() * a * d.asDiagonal();
-  lower.solveInPlace(a);
-  a.transposeInPlace();
-  lower.solveInPlace(a);
-  const Eigen::MatrixXd symmetric = (a + a.transpose()) * 0.5;
-  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(symmetric);
+  Eigen::MatrixXd inverse = Eigen::MatrixXd::Identity(q, q);
+  factor.triangularView<Eigen::Lower>().solveInPlace(inverse);
+  const Eigen::MatrixXd basis = (inverse * d.asDiagonal()).colwise().reverse().transpose();
+  const Eigen::MatrixXd half = k.selfadjointView<Eigen::Lower>() * basis;
+  Eigen::MatrixXd a = basis.transpose() * half;
+  a = (a + a.transpose()) * 0.5;
+  const Eigen::SelfAdjointEigenSolver<Eigen::MatrixXd> eigen(a);
   if (eigen.info() != Eigen::Success) return false;
   Eigen::Map<Eigen::VectorXd>(values, q) = eigen.eigenvalues();
-  Eigen::Map<Eigen::MatrixXd> y(vectors, q, q);
-  y = eigen.eigenvectors();
-  lower.transpose().solveInPlace(y);
-  y = d.asDiagonal() * y;
+  Eigen::Map<Eigen::MatrixXd>(vectors, q, q).noalias() = basis * eigen.eigenvectors();
   return true;
 }
 

@@ -11,12 +11,6 @@ namespace {
 
 using RowBlock = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
-std::vector<const BlockProducts*> builds() {
-  std::vector<const BlockProducts*> out{&portable_block_products()};
-  if (const BlockProducts* wide = wide_block_products()) out.push_back(wide);
-  return out;
-}
-
 // Sizes that are not multiples of the kernels' register blocks or row slices.
 struct Shape {
   Eigen::Index n, q;
@@ -24,7 +18,7 @@ struct Shape {
 constexpr Shape kShapes[] = {{1, 1}, {7, 3}, {65, 13}, {200, 64}};
 
 TEST(BlockProducts, EveryBuildMatchesPlainSums) {
-  for (const BlockProducts* build : builds()) {
+  for (const BlockProducts* build : runnable_block_products()) {
     for (const Shape& s : kShapes) {
       SCOPED_TRACE(testing::Message() << "n " << s.n << " q " << s.q);
       const RowBlock a = RowBlock::Random(s.n, s.q), b = RowBlock::Random(s.n, s.q);
@@ -56,7 +50,7 @@ TEST(BlockProducts, EveryBuildMatchesPlainSums) {
 // The basis a·D·L⁻ᵀ is orthonormal when L Lᵀ is the factor of D aᵀa D (here
 // with M = I).
 TEST(BlockProducts, OrthonormaliseByTheFactor) {
-  for (const BlockProducts* build : builds()) {
+  for (const BlockProducts* build : runnable_block_products()) {
     for (const Shape& s : kShapes) {
       SCOPED_TRACE(testing::Message() << "n " << s.n << " q " << s.q);
       if (s.n < s.q) continue;
@@ -86,7 +80,7 @@ TEST(BlockProducts, ReducedPairsSolveThePencil) {
       Eigen::LLT<Eigen::MatrixXd>(scale.asDiagonal() * m * scale.asDiagonal()).matrixL();
   const Eigen::VectorXd reference =
       Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd>(k, m).eigenvalues();
-  for (const BlockProducts* build : builds()) {
+  for (const BlockProducts* build : runnable_block_products()) {
     Eigen::VectorXd values(q);
     Eigen::MatrixXd y(q, q);
     ASSERT_TRUE(build->reduced_pairs(k.data(), scale.data(), factor.data(), q, values.data(), y.data()));

@@ -4,6 +4,6 @@
 // replace the portable ones elsewhere in the program.
 #include "physics/fem/block_products.hpp"
 
-#define Eigen vibrel_wide_eigen
-#define VIBREL_BLOCK_PRODUCTS_BUILD wide
+#define Eigen vibrel_avx2_eigen
+#define VIBREL_BLOCK_PRODUCTS_BUILD avx2
 #include "physics/fem/block_products_body.hpp"
