@@ -61,8 +61,11 @@ Eigen::MatrixXd family_energies(const std::vector<std::vector<FamilyProjector>>&
   for (std::size_t f = 0; f < entries; ++f) {
     for (std::size_t i = 0; i < projectors.size(); ++i) {
       const auto row = static_cast<Eigen::Index>(6 * i);
-      part.middleRows<3>(row).noalias() = projectors[i][f].w_t * modes.middleRows<3>(row);
-      part.middleRows<3>(row + 3).noalias() = projectors[i][f].w_r * modes.middleRows<3>(row + 3);
+      // 3 × 3 by 3 × modes: coefficient by coefficient, not through the
+      // general product's packing.
+      part.middleRows<3>(row).noalias() = projectors[i][f].w_t.lazyProduct(modes.middleRows<3>(row));
+      part.middleRows<3>(row + 3).noalias() =
+          projectors[i][f].w_r.lazyProduct(modes.middleRows<3>(row + 3));
     }
     sparse_product(mass, part, m_part);
     const Eigen::VectorXd e = part.cwiseProduct(m_part).colwise().sum().transpose();
