@@ -37,9 +37,8 @@ void SkylinePencil::apply_mass(const ConstBlockRef& x, BlockRef y) const {
 }
 
 void SkylinePencil::solve_shifted(BlockRef x, BlockRef z) const {
-  triangular_solve(lower_, inverse_pivots_, true, x);  // L w = x
-  z = x;
-  triangular_solve(upper_, inverse_pivots_, false, z);  // Lᵀ z = w
+  triangular_solve(lower_, inverse_pivots_, true, x, x);   // L w = x
+  triangular_solve(upper_, inverse_pivots_, false, x, z);  // Lᵀ z = w
 }
 
 }  // namespace vibrel

@@ -136,17 +136,20 @@ VIBREL_WIDE_KERNEL void sparse_product(const SparseRows& a, const ConstBlockRef&
   }
 }
 
-VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict, const std::vector<double>& inverse_diagonal,
-                      bool lower, BlockRef x) {
+VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict,
+                                         const std::vector<double>& inverse_diagonal, bool lower,
+                                         const ConstBlockRef& b, BlockRef x) {
   assert(x.rows() == static_cast<Eigen::Index>(strict.size()));
+  assert(b.rows() == x.rows() && b.cols() == x.cols() && b.outerStride() == x.outerStride());
   const Eigen::Index q = x.cols();
   const std::size_t n = strict.size();
   for (std::size_t step = 0; step < n; ++step) {
     const std::size_t i = lower ? step : n - 1 - step;
+    const double* bi = b.data() + static_cast<Eigen::Index>(i) * q;
     double* xi = x.data() + static_cast<Eigen::Index>(i) * q;
     const double inv = inverse_diagonal[i];
-    auto solve = [xi, inv](Eigen::Index c0, const double* acc, int w) {
-      for (int j = 0; j < w; ++j) xi[c0 + j] = (xi[c0 + j] - acc[j]) * inv;
+    auto solve = [bi, xi, inv](Eigen::Index c0, const double* acc, int w) {
+      for (int j = 0; j < w; ++j) xi[c0 + j] = (bi[c0 + j] - acc[j]) * inv;
     };
     row_sums(strict, i, x.data(), q, solve);
   }

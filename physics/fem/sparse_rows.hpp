@@ -33,10 +33,10 @@ SparseRows strict_upper_rows(const Skyline& s);
 // y = A x for every column of x (y has the shape of x and is overwritten).
 void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y);
 
-// Solves (U + D) x = b in place (x enters as b) with U = strict, the strict
-// lower triangle when `lower` (rows solved in ascending order), else the
-// strict upper one (descending); inverse_diagonal holds 1/D.
+// Solves (U + D) x = b with U = strict, the strict lower triangle when
+// `lower` (rows solved in ascending order), else the strict upper one
+// (descending); inverse_diagonal holds 1/D. b may be x itself.
 void triangular_solve(const SparseRows& strict, const std::vector<double>& inverse_diagonal,
-                      bool lower, BlockRef x);
+                      bool lower, const ConstBlockRef& b, BlockRef x);
 
 }  // namespace vibrel

@@ -52,10 +52,10 @@ TEST(SparseRows, ProductAndTriangularSolvesMatchDenseAlgebra) {
     EXPECT_LT((y - a * x).cwiseAbs().maxCoeff(), 1e-13);
 
     Block w = x;
-    triangular_solve(lower, inverse, true, w);
+    triangular_solve(lower, inverse, true, w, w);  // in place
     EXPECT_LT((lref * w - x).cwiseAbs().maxCoeff(), 1e-13);
-    Block z = w;
-    triangular_solve(upper, inverse, false, z);
+    Block z(a.rows(), q);
+    triangular_solve(upper, inverse, false, w, z);
     EXPECT_LT((lref.transpose() * z - w).cwiseAbs().maxCoeff(), 1e-13);
   }
 }
