@@ -2,6 +2,7 @@
 
 #include "physics/fem/wide_kernel.hpp"
 
+#include <algorithm>
 #include <cassert>
 #include <cstring>
 
@@ -83,6 +84,55 @@ inline void row_sums(const SparseRows& a, std::size_t i, const double* x, Eigen:
   for (; c0 < q; ++c0) row_band<1>(a, i, x, q, c0, finish);
 }
 
+// Two rows at once over `count` entries that they share column by column
+// (values va and vb at columns col): each band of the block is loaded once
+// for both rows, which halves the loads that bound these kernels.
+// `finish(c0, sums_a, sums_b, w)` receives the sums.
+template <int W, class Finish>
+inline void pair_band(const std::size_t* col, const double* va, const double* vb,
+                      std::size_t count, const double* x, Eigen::Index q, Eigen::Index c0,
+                      Finish& finish) {
+  static_assert(W == 1 || W % 4 == 0);
+  if constexpr (W == 1) {
+    double sa = 0.0, sb = 0.0;
+    for (std::size_t k = 0; k < count; ++k) {
+      const double xk = x[static_cast<Eigen::Index>(col[k]) * q + c0];
+      sa += va[k] * xk;
+      sb += vb[k] * xk;
+    }
+    finish(c0, &sa, &sb, 1);
+  } else {
+    Lane acc_a[W / 4] = {}, acc_b[W / 4] = {};
+    for (std::size_t k = 0; k < count; ++k) {
+      const double* xc = x + static_cast<Eigen::Index>(col[k]) * q + c0;
+      for (int j = 0; j < W / 4; ++j) {
+        Lane xj;
+        std::memcpy(&xj, xc + 4 * j, sizeof xj);
+        acc_a[j] += va[k] * xj;
+        acc_b[j] += vb[k] * xj;
+      }
+    }
+    double sa[W], sb[W];
+    std::memcpy(sa, acc_a, sizeof sa);
+    std::memcpy(sb, acc_b, sizeof sb);
+    finish(c0, sa, sb, W);
+  }
+}
+
+template <class Finish>
+inline void pair_sums(const std::size_t* col, const double* va, const double* vb,
+                      std::size_t count, const double* x, Eigen::Index q, Finish& finish) {
+  Eigen::Index c0 = 0;
+  for (; c0 + 16 <= q; c0 += 16) pair_band<16>(col, va, vb, count, x, q, c0, finish);
+  for (; c0 + 4 <= q; c0 += 4) pair_band<4>(col, va, vb, count, x, q, c0, finish);
+  for (; c0 < q; ++c0) pair_band<1>(col, va, vb, count, x, q, c0, finish);
+}
+
+// Whether columns a[0 .. count) equal b[0 .. count).
+bool same_columns(const std::size_t* a, const std::size_t* b, std::size_t count) {
+  return std::equal(a, a + count, b);
+}
+
 // Builds rows from the skyline's entries: `place(i, c, v, emit)` emits each
 // entry (i, c, v) where it belongs as emit(row, column, value). Entries are
 // placed twice, once to count each row and once to fill it.
@@ -123,19 +173,38 @@ SparseRows strict_upper_rows(const Skyline& s) {
   });
 }
 
+// Rows are taken in pairs where two neighbours have the same columns, as the
+// rows of one node of a curved wire do.
 VIBREL_WIDE_KERNEL void sparse_product(const SparseRows& a, const ConstBlockRef& x, BlockRef y) {
   assert(x.rows() == static_cast<Eigen::Index>(a.size()));
   assert(y.rows() == x.rows() && y.cols() == x.cols());
   const Eigen::Index q = x.cols();
-  for (std::size_t i = 0; i < a.size(); ++i) {
+  const std::size_t n = a.size();
+  for (std::size_t i = 0; i < n;) {
     double* yi = y.data() + static_cast<Eigen::Index>(i) * q;
-    auto store = [yi](Eigen::Index c0, const double* acc, int w) {
-      for (int j = 0; j < w; ++j) yi[c0 + j] = acc[j];
-    };
-    row_sums(a, i, x.data(), q, store);
+    const std::size_t s0 = a.start[i], len = a.start[i + 1] - s0;
+    if (i + 1 < n && a.start[i + 2] - a.start[i + 1] == len &&
+        same_columns(&a.column[s0], &a.column[s0 + len], len)) {
+      double* yn = yi + q;
+      auto store = [yi, yn](Eigen::Index c0, const double* sa, const double* sb, int w) {
+        for (int j = 0; j < w; ++j) yi[c0 + j] = sa[j], yn[c0 + j] = sb[j];
+      };
+      pair_sums(&a.column[s0], &a.value[s0], &a.value[s0 + len], len, x.data(), q, store);
+      i += 2;
+    } else {
+      auto store = [yi](Eigen::Index c0, const double* acc, int w) {
+        for (int j = 0; j < w; ++j) yi[c0 + j] = acc[j];
+      };
+      row_sums(a, i, x.data(), q, store);
+      i += 1;
+    }
   }
 }
 
+// Rows are taken in pairs where the second row has the first one's columns
+// and the first row itself besides, as neighbouring rows of a factor's
+// skyline within one node do: both are summed over the shared columns at
+// once, the first is solved, and its value completes the second.
 VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict,
                                          const std::vector<double>& inverse_diagonal, bool lower,
                                          const ConstBlockRef& b, BlockRef x) {
@@ -143,15 +212,42 @@ VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict,
   assert(b.rows() == x.rows() && b.cols() == x.cols() && b.outerStride() == x.outerStride());
   const Eigen::Index q = x.cols();
   const std::size_t n = strict.size();
-  for (std::size_t step = 0; step < n; ++step) {
+  for (std::size_t step = 0; step < n;) {
     const std::size_t i = lower ? step : n - 1 - step;
     const double* bi = b.data() + static_cast<Eigen::Index>(i) * q;
     double* xi = x.data() + static_cast<Eigen::Index>(i) * q;
     const double inv = inverse_diagonal[i];
+    const std::size_t s0 = strict.start[i], len = strict.start[i + 1] - s0;
+    if (step + 1 < n) {
+      // The next row solved, and where its entry in column i sits: last in a
+      // lower row, first in an upper one.
+      const std::size_t k = lower ? i + 1 : i - 1;
+      const std::size_t t0 = strict.start[k], extra = lower ? t0 + len : t0;
+      const std::size_t shared = lower ? t0 : t0 + 1;
+      if (strict.start[k + 1] - t0 == len + 1 && strict.column[extra] == i &&
+          same_columns(&strict.column[s0], &strict.column[shared], len)) {
+        const double* bk = b.data() + static_cast<Eigen::Index>(k) * q;
+        double* xk = x.data() + static_cast<Eigen::Index>(k) * q;
+        const double invk = inverse_diagonal[k], coupling = strict.value[extra];
+        auto solve = [bi, xi, inv, bk, xk, invk, coupling](Eigen::Index c0, const double* sa,
+                                                           const double* sb, int w) {
+          for (int j = 0; j < w; ++j) {
+            const double xij = (bi[c0 + j] - sa[j]) * inv;
+            xi[c0 + j] = xij;
+            xk[c0 + j] = (bk[c0 + j] - (sb[j] + coupling * xij)) * invk;
+          }
+        };
+        pair_sums(&strict.column[s0], &strict.value[s0], &strict.value[shared], len, x.data(), q,
+                  solve);
+        step += 2;
+        continue;
+      }
+    }
     auto solve = [bi, xi, inv](Eigen::Index c0, const double* acc, int w) {
       for (int j = 0; j < w; ++j) xi[c0 + j] = (bi[c0 + j] - acc[j]) * inv;
     };
     row_sums(strict, i, x.data(), q, solve);
+    step += 1;
   }
 }
 

@@ -11,18 +11,22 @@ namespace {
 
 // A banded symmetric positive definite matrix with a ring closure (row n − 1
 // reaching back to row 0) and some stored zeros inside the band, as a
-// skyline.
-Skyline banded_skyline(std::size_t n, Eigen::MatrixXd& dense) {
+// skyline. With `node` > 1 the band is made of node blocks, as an element
+// chain's is: the rows of one node share their first column, so that
+// neighbouring rows share their columns where no zero breaks the pattern.
+Skyline banded_skyline(std::size_t n, std::size_t node, Eigen::MatrixXd& dense) {
   std::mt19937 gen(7);
   std::uniform_real_distribution<double> u(-1.0, 1.0);
   dense = Eigen::MatrixXd::Zero(static_cast<Eigen::Index>(n), static_cast<Eigen::Index>(n));
   Skyline s;
   s.offset.push_back(0);
   for (std::size_t i = 0; i < n; ++i) {
-    const std::size_t first = i == n - 1 ? 0 : (i < 3 ? 0 : i - 3);
+    const std::size_t band = node == 1 ? (i < 3 ? 0 : i - 3) : (i / node < 1 ? 0 : (i / node - 1) * node);
+    const std::size_t first = i == n - 1 ? 0 : band;
     s.first.push_back(first);
     for (std::size_t c = first; c <= i; ++c) {
-      double v = c == i ? 8.0 + u(gen) : ((i + c) % 5 == 0 ? 0.0 : u(gen));
+      const std::size_t zero_every = node == 1 ? 5 : 13;
+      double v = c == i ? 8.0 + u(gen) : ((i + c) % zero_every == 0 ? 0.0 : u(gen));
       if (i == n - 1 && c + 3 < i && c > 1) v = 0.0;  // the closure touches rows 0 and 1 only
       s.values.push_back(v);
       dense(static_cast<Eigen::Index>(i), static_cast<Eigen::Index>(c)) = v;
@@ -33,9 +37,16 @@ Skyline banded_skyline(std::size_t n, Eigen::MatrixXd& dense) {
   return s;
 }
 
-TEST(SparseRows, ProductAndTriangularSolvesMatchDenseAlgebra) {
+class SparseRowsBands : public testing::TestWithParam<std::size_t> {};
+
+// Node size 1 gives rows that never share their columns; 6 gives the pairs of
+// rows that the kernels take together, next to single rows where zeros break
+// the pattern.
+INSTANTIATE_TEST_SUITE_P(NodeSizes, SparseRowsBands, testing::Values(1u, 6u));
+
+TEST_P(SparseRowsBands, ProductAndTriangularSolvesMatchDenseAlgebra) {
   Eigen::MatrixXd a;
-  const Skyline s = banded_skyline(23, a);
+  const Skyline s = banded_skyline(23, GetParam(), a);
   const SparseRows rows = symmetric_rows(s);
   const Skyline l = *skyline_factor(s);
   const SparseRows lower = strict_lower_rows(l), upper = strict_upper_rows(l);
