@@ -32,6 +32,7 @@ import { SCENE_PER_M, SCENE_PER_MM, frameRotation, toScene } from './scene-axes.
 import { sectionPrism, supports } from './prism.js';
 import { modeWeights, physicalWeights, sumShapes } from './motion.js';
 import { bindOrbitInput, orbitKeys, placeCamera } from './orbit.js';
+import { isSoftwareRenderer, webglRendererName } from './software-rendering.js';
 
 export const STRAIGHT_SEGMENTS = 40;
 export const REFERENCE_GAIN = 0.12;
@@ -51,8 +52,9 @@ const qb = new Quaternion();
 export class GongView {
   constructor() {
     this.el = elt('div', { class: 'pane view3d' });
-    this.renderer = new WebGLRenderer({ antialias: true });
-    this.renderer.setPixelRatio(window.devicePixelRatio);
+    const software = isSoftwareRenderer(webglRendererName());
+    this.renderer = new WebGLRenderer({ antialias: !software });
+    this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
     this.renderer.setClearColor(palette.bg);
     this.el.append(this.renderer.domElement);
 
