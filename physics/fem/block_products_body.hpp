@@ -20,6 +20,9 @@ using Square = Eigen::Map<Eigen::MatrixXd>;
 // times slower.
 constexpr std::ptrdiff_t kSlice = 64;
 
+// Columns per panel of the reduced mass's inverse factor.
+constexpr std::ptrdiff_t kPanel = 16;
+
 void gram_lower(const double* a, std::ptrdiff_t n, std::ptrdiff_t q, double* out) {
   const ConstRows av(a, n, q);
   Square o(out, q, q);
@@ -71,8 +74,15 @@ bool reduced_pairs(const double* kr, const double* scale, const double* l, std::
                    double* values, double* vectors) {
   const Eigen::Map<const Eigen::MatrixXd> k(kr, q, q), factor(l, q, q);
   const Eigen::Map<const Eigen::VectorXd> d(scale, q);
-  Eigen::MatrixXd inverse = Eigen::MatrixXd::Identity(q, q);
-  factor.triangularView<Eigen::Lower>().solveInPlace(inverse);
+  // L⁻¹ by panels of columns: a panel's rows above its diagonal block are
+  // zero, so each is solved with the trailing part of L alone.
+  Eigen::MatrixXd inverse = Eigen::MatrixXd::Zero(q, q);
+  for (std::ptrdiff_t j = 0; j < q; j += kPanel) {
+    const std::ptrdiff_t w = std::min(kPanel, q - j);
+    auto panel = inverse.block(j, j, q - j, w);
+    panel.topRows(w).setIdentity();
+    factor.bottomRightCorner(q - j, q - j).triangularView<Eigen::Lower>().solveInPlace(panel);
+  }
   const Eigen::MatrixXd basis = (inverse * d.asDiagonal()).colwise().reverse().transpose();
   const Eigen::MatrixXd half = k.selfadjointView<Eigen::Lower>() * basis;
   Eigen::MatrixXd a = basis.transpose() * half;
