@@ -3,6 +3,7 @@
 #include "physics/fem/wide_kernel.hpp"
 
 #include <algorithm>
+#include <array>
 #include <cassert>
 #include <cstring>
 
@@ -46,86 +47,55 @@ void for_each_entry(const Skyline& s, Visit visit) {
 // columns, which are contiguous, and not across a row's scattered entries.
 using Lane = double __attribute__((vector_size(32)));
 
-// Sum over the entries of row i of v·x[column] for the block columns
-// c0 .. c0 + W − 1, kept in registers; `finish` receives them.
-template <int W, class Finish>
-inline void row_band(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
-                     Eigen::Index c0, Finish& finish) {
-  static_assert(W == 1 || W % 4 == 0);
-  const std::size_t end = a.start[i + 1];
-  if constexpr (W == 1) {
-    double acc = 0.0;
-    for (std::size_t k = a.start[i]; k < end; ++k)
-      acc += a.value[k] * x[static_cast<Eigen::Index>(a.column[k]) * q + c0];
-    finish(c0, &acc, 1);
-  } else {
-    Lane acc[W / 4] = {};
-    for (std::size_t k = a.start[i]; k < end; ++k) {
-      const double v = a.value[k];
-      const double* xc = x + static_cast<Eigen::Index>(a.column[k]) * q + c0;
-      for (int j = 0; j < W / 4; ++j) {
-        Lane xj;
-        std::memcpy(&xj, xc + 4 * j, sizeof xj);
-        acc[j] += v * xj;
-      }
-    }
-    double sums[W];
-    std::memcpy(sums, acc, sizeof sums);
-    finish(c0, sums, W);
-  }
-}
-
-template <class Finish>
-inline void row_sums(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
-                     Finish& finish) {
-  Eigen::Index c0 = 0;
-  for (; c0 + 16 <= q; c0 += 16) row_band<16>(a, i, x, q, c0, finish);
-  for (; c0 + 4 <= q; c0 += 4) row_band<4>(a, i, x, q, c0, finish);
-  for (; c0 < q; ++c0) row_band<1>(a, i, x, q, c0, finish);
-}
-
-// Two rows at once over `count` entries that they share column by column
-// (values va and vb at columns col): each band of the block is loaded once
-// for both rows, which halves the loads that bound these kernels.
-// `finish(c0, sums_a, sums_b, w)` receives the sums.
-template <int W, class Finish>
-inline void pair_band(const std::size_t* col, const double* va, const double* vb,
+// Sums over `count` entries of R rows that share their columns (col) of
+// values[r][k]·x[col[k]] for the block columns c0 .. c0 + W − 1, kept in
+// registers. Rows taken together load each band of the block once for all of
+// them, and loads are what bound these kernels. `finish(c0, sums, W)`
+// receives the sums, row r's at sums + r·W.
+template <int R, int W, class Finish>
+inline void band_sums(const std::size_t* col, const std::array<const double*, R>& values,
                       std::size_t count, const double* x, Eigen::Index q, Eigen::Index c0,
                       Finish& finish) {
   static_assert(W == 1 || W % 4 == 0);
+  double sums[R * W];
   if constexpr (W == 1) {
-    double sa = 0.0, sb = 0.0;
+    double acc[R] = {};
     for (std::size_t k = 0; k < count; ++k) {
       const double xk = x[static_cast<Eigen::Index>(col[k]) * q + c0];
-      sa += va[k] * xk;
-      sb += vb[k] * xk;
+      for (int r = 0; r < R; ++r) acc[r] += values[r][k] * xk;
     }
-    finish(c0, &sa, &sb, 1);
+    std::memcpy(sums, acc, sizeof sums);
   } else {
-    Lane acc_a[W / 4] = {}, acc_b[W / 4] = {};
+    Lane acc[R][W / 4] = {};
     for (std::size_t k = 0; k < count; ++k) {
       const double* xc = x + static_cast<Eigen::Index>(col[k]) * q + c0;
       for (int j = 0; j < W / 4; ++j) {
         Lane xj;
         std::memcpy(&xj, xc + 4 * j, sizeof xj);
-        acc_a[j] += va[k] * xj;
-        acc_b[j] += vb[k] * xj;
+        for (int r = 0; r < R; ++r) acc[r][j] += values[r][k] * xj;
       }
     }
-    double sa[W], sb[W];
-    std::memcpy(sa, acc_a, sizeof sa);
-    std::memcpy(sb, acc_b, sizeof sb);
-    finish(c0, sa, sb, W);
+    std::memcpy(sums, acc, sizeof sums);
   }
+  finish(c0, sums, W);
 }
 
-template <class Finish>
-inline void pair_sums(const std::size_t* col, const double* va, const double* vb,
-                      std::size_t count, const double* x, Eigen::Index q, Finish& finish) {
+// band_sums over every band of the block's q columns.
+template <int R, class Finish>
+inline void row_sums(const std::size_t* col, const std::array<const double*, R>& values,
+                     std::size_t count, const double* x, Eigen::Index q, Finish& finish) {
   Eigen::Index c0 = 0;
-  for (; c0 + 16 <= q; c0 += 16) pair_band<16>(col, va, vb, count, x, q, c0, finish);
-  for (; c0 + 4 <= q; c0 += 4) pair_band<4>(col, va, vb, count, x, q, c0, finish);
-  for (; c0 < q; ++c0) pair_band<1>(col, va, vb, count, x, q, c0, finish);
+  for (; c0 + 16 <= q; c0 += 16) band_sums<R, 16>(col, values, count, x, q, c0, finish);
+  for (; c0 + 4 <= q; c0 += 4) band_sums<R, 4>(col, values, count, x, q, c0, finish);
+  for (; c0 < q; ++c0) band_sums<R, 1>(col, values, count, x, q, c0, finish);
+}
+
+// row_sums of row i alone.
+template <class Finish>
+inline void row_sums(const SparseRows& a, std::size_t i, const double* x, Eigen::Index q,
+                     Finish& finish) {
+  const std::size_t s0 = a.start[i];
+  row_sums<1>(&a.column[s0], {&a.value[s0]}, a.start[i + 1] - s0, x, q, finish);
 }
 
 // Whether columns a[0 .. count) equal b[0 .. count).
@@ -186,10 +156,10 @@ VIBREL_WIDE_KERNEL void sparse_product(const SparseRows& a, const ConstBlockRef&
     if (i + 1 < n && a.start[i + 2] - a.start[i + 1] == len &&
         same_columns(&a.column[s0], &a.column[s0 + len], len)) {
       double* yn = yi + q;
-      auto store = [yi, yn](Eigen::Index c0, const double* sa, const double* sb, int w) {
-        for (int j = 0; j < w; ++j) yi[c0 + j] = sa[j], yn[c0 + j] = sb[j];
+      auto store = [yi, yn](Eigen::Index c0, const double* sums, int w) {
+        for (int j = 0; j < w; ++j) yi[c0 + j] = sums[j], yn[c0 + j] = sums[w + j];
       };
-      pair_sums(&a.column[s0], &a.value[s0], &a.value[s0 + len], len, x.data(), q, store);
+      row_sums<2>(&a.column[s0], {&a.value[s0], &a.value[s0 + len]}, len, x.data(), q, store);
       i += 2;
     } else {
       auto store = [yi](Eigen::Index c0, const double* acc, int w) {
@@ -229,16 +199,16 @@ VIBREL_WIDE_KERNEL void triangular_solve(const SparseRows& strict,
         const double* bk = b.data() + static_cast<Eigen::Index>(k) * q;
         double* xk = x.data() + static_cast<Eigen::Index>(k) * q;
         const double invk = inverse_diagonal[k], coupling = strict.value[extra];
-        auto solve = [bi, xi, inv, bk, xk, invk, coupling](Eigen::Index c0, const double* sa,
-                                                           const double* sb, int w) {
+        auto solve = [bi, xi, inv, bk, xk, invk, coupling](Eigen::Index c0, const double* sums,
+                                                           int w) {
           for (int j = 0; j < w; ++j) {
-            const double xij = (bi[c0 + j] - sa[j]) * inv;
+            const double xij = (bi[c0 + j] - sums[j]) * inv;
             xi[c0 + j] = xij;
-            xk[c0 + j] = (bk[c0 + j] - (sb[j] + coupling * xij)) * invk;
+            xk[c0 + j] = (bk[c0 + j] - (sums[w + j] + coupling * xij)) * invk;
           }
         };
-        pair_sums(&strict.column[s0], &strict.value[s0], &strict.value[shared], len, x.data(), q,
-                  solve);
+        row_sums<2>(&strict.column[s0], {&strict.value[s0], &strict.value[shared]}, len, x.data(),
+                    q, solve);
         step += 2;
         continue;
       }
