@@ -6,6 +6,7 @@
 
 #include <chrono>
 #include <condition_variable>
+#include <deque>
 #include <future>
 #include <map>
 #include <mutex>
@@ -43,7 +44,29 @@ class TestShell final : public shell::Shell {
     event_arrived.notify_all();
   }
   void post(std::function<void()> task) override { task(); }
-  std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return std::nullopt; }
+  // File dialogs answer from a script, in order; an empty script cancels.
+  // Each dialog asked is kept, so tests can check its title, filter and
+  // starting folder.
+  void script_dialogs(std::vector<std::optional<std::filesystem::path>> answers) {
+    std::lock_guard lock(mutex);
+    dialog_answers.insert(dialog_answers.end(), answers.begin(), answers.end());
+  }
+  std::vector<shell::FileDialog> dialogs_asked() {
+    std::lock_guard lock(mutex);
+    return dialogs;
+  }
+  std::optional<std::filesystem::path> ask_path(const shell::FileDialog& dialog) override {
+    std::lock_guard lock(mutex);
+    dialogs.push_back(dialog);
+    if (dialog_answers.empty()) return std::nullopt;
+    auto answer = std::move(dialog_answers.front());
+    dialog_answers.pop_front();
+    return answer;
+  }
+
+ private:
+  std::deque<std::optional<std::filesystem::path>> dialog_answers;
+  std::vector<shell::FileDialog> dialogs;
 };
 
 struct Answer {

@@ -104,6 +104,20 @@ export const nextFrames = (page, n) =>
     n,
   );
 
+/**
+ * Answers the host's next file dialogs in order: a path chooses it, null
+ * cancels. Needs a back end built with VIBREL_TEST_SEAMS (scripts/test.sh).
+ */
+export async function scriptDialogs(host, answers) {
+  const url = new URL(host.url);
+  const response = await fetch(`${url.origin}/__test/dialogs`, {
+    method: 'POST',
+    headers: { 'X-Vibrel-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' },
+    body: JSON.stringify(answers),
+  });
+  if (!response.ok) throw new Error(`the host refused the dialog script: ${await response.text()}`);
+}
+
 export function artifactPath(name) {
   mkdirSync(ARTIFACTS, { recursive: true });
   return `${ARTIFACTS}/${name}`;
