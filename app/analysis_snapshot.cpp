@@ -6,6 +6,7 @@
 #include <array>
 #include <cmath>
 #include <numbers>
+#include <optional>
 
 #include "app/json_writer.hpp"
 #include "app/note_text.hpp"
@@ -152,61 +153,107 @@ void write_response(JsonWriter& w, const Model& m) {
   w.end_array().end_object();
 }
 
-void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const SnapshotInput& in, std::string& bode_text) {
-  const Model& m = in.model;
+// What an update takes from the sound cache, or adds to it. The lock is held
+// only to read and to store: partials, synthesis, spectrum, Bode curves and
+// their JSON are computed outside it, so that concurrent updates with new
+// sounds run side by side instead of taking turns.
+struct SoundParts {
+  std::optional<std::vector<Partial>> partials;  // for the request's sound key
+  bool bode_cached = false;                       // the cache holds this mode list's Bode data
+  std::vector<ResponsePoint> bode_points;         // read only when the page lacks them
+  std::vector<BodeMode> bode_modes;
+};
+
+SoundParts read_sound_cache(App& app, const std::string& key, const std::string& bkey, bool page_has_bode) {
+  SoundParts parts;
   std::lock_guard lock(app.sound_mutex);
-  SoundCache& cache = app.sound_cache;
+  const SoundCache& cache = app.sound_cache;
+  if (cache.sound_key == key) parts.partials = cache.partials;
+  if (cache.bode_key == bkey) {
+    parts.bode_cached = true;
+    if (!page_has_bode) {
+      parts.bode_points = cache.bode_points;
+      parts.bode_modes = cache.bode_modes;
+    }
+  }
+  return parts;
+}
+
+void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& partials, const std::string& key) {
+  // Each task thread keeps its own transform plan and work buffer.
+  thread_local SpectrumPlan plan;
+  const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p));
+  const std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan);
+  const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
+  // The spectrum is most of the reply: room for it and the outline once.
+  w.reserve_points(spectrum.size() + wave.size());
+  w.begin_object().key("key").string(key).key("peaks").begin_array();
+  for (const Partial& part : partials) w.number(part.freq);
+  w.end_array().key("spectrum").begin_array();
+  for (const SpectrumLine& line : spectrum) w.point(line.freq_hz, line.level_db);
+  w.end_array().key("wave").begin_array();
+  for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
+  w.end_array().end_object();
+}
+
+std::string bode_json(const std::string& bkey, const std::vector<ResponsePoint>& points,
+                      const std::vector<BodeMode>& modes) {
+  JsonWriter b;
+  b.begin_object().key("key").string(bkey).key("points").begin_array();
+  for (const ResponsePoint& pt : points) b.begin_array().number(pt.x).number(pt.level).number(pt.phase).end_array();
+  b.end_array().key("modes").begin_array();
+  for (const BodeMode& mode : modes) {
+    b.begin_object().key("label").string(mode.label).key("freq").number(mode.freq);
+    b.key("level").numbers(mode.level).key("phase").numbers(mode.phase).end_object();
+  }
+  b.end_array().end_object();
+  return b.take();
+}
+
+// Writes the sound part; returns the Bode part, which the reply places after
+// `solving` and `fe_generation`.
+std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const SnapshotInput& in) {
+  const Model& m = in.model;
+  const bool valid = m.section_outline.has_value();
   const std::string key = sound_key(p, m);
-  w.key("sound");
-  if (m.section_outline) {
-    if (key != cache.sound_key) {
+  const std::string bkey = mode_list_key(m);
+  const bool page_has_bode = in.held_bode_key == bkey;
+  SoundParts parts = read_sound_cache(app, key, bkey, page_has_bode);
+
+  if (valid && !parts.partials) parts.partials = strike_partials(p, m);
+  if (!parts.bode_cached) {
+    parts.bode_points = bode_points(m);
+    parts.bode_modes = bode_mode_curves(m);
+  }
+  {
+    std::lock_guard lock(app.sound_mutex);
+    SoundCache& cache = app.sound_cache;
+    if (valid) {
       cache.sound_key = key;
-      cache.partials = strike_partials(p, m);
+      cache.partials = *parts.partials;
+      cache.sound_seconds = p.sound_seconds;
+      cache.filters = sound_filters(p);
     }
-    cache.sound_seconds = p.sound_seconds;
-    cache.filters = sound_filters(p);
-    if (in.held_sound_key != key) {
-      const std::vector<float> samples = synth_strike(cache.partials, cache.sound_seconds, cache.filters);
-      const std::vector<SpectrumLine> spectrum =
-          sound_spectrum(samples, spectrum_upper_freq(cache.partials), cache.spectrum_plan);
-      const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
-      // The spectrum is most of the reply: room for it and the outline once.
-      w.reserve_points(spectrum.size() + wave.size());
-      w.begin_object().key("key").string(key).key("peaks").begin_array();
-      for (const Partial& part : cache.partials) w.number(part.freq);
-      w.end_array().key("spectrum").begin_array();
-      for (const SpectrumLine& line : spectrum) w.point(line.freq_hz, line.level_db);
-      w.end_array().key("wave").begin_array();
-      for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
-      w.end_array().end_object();
-    } else {
-      w.null();
+    if (!parts.bode_cached) {
+      cache.bode_key = bkey;
+      // The page that holds this mode list needs no copy to write.
+      if (page_has_bode) {
+        cache.bode_points = std::move(parts.bode_points);
+        cache.bode_modes = std::move(parts.bode_modes);
+      } else {
+        cache.bode_points = parts.bode_points;
+        cache.bode_modes = parts.bode_modes;
+      }
     }
+  }
+
+  w.key("sound");
+  if (valid && in.held_sound_key != key) {
+    write_sound(w, p, *parts.partials, key);
   } else {
     w.null();
   }
-  const std::string bkey = mode_list_key(m);
-  if (bkey != cache.bode_key) {
-    cache.bode_key = bkey;
-    cache.bode_points = bode_points(m);
-    cache.bode_modes = bode_mode_curves(m);
-  }
-  // The Bode part is written after `solving` and `fe_generation`; it is
-  // built here, under the same lock, and placed later.
-  JsonWriter b;
-  if (in.held_bode_key == bkey) {
-    b.null();
-  } else {
-    b.begin_object().key("key").string(bkey).key("points").begin_array();
-    for (const ResponsePoint& pt : cache.bode_points) b.begin_array().number(pt.x).number(pt.level).number(pt.phase).end_array();
-    b.end_array().key("modes").begin_array();
-    for (const BodeMode& mode : cache.bode_modes) {
-      b.begin_object().key("label").string(mode.label).key("freq").number(mode.freq);
-      b.key("level").numbers(mode.level).key("phase").numbers(mode.phase).end_object();
-    }
-    b.end_array().end_object();
-  }
-  bode_text = b.take();
+  return page_has_bode ? std::string("null") : bode_json(bkey, parts.bode_points, parts.bode_modes);
 }
 
 }  // namespace
@@ -304,8 +351,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = (static_cast<double>(i) + 0.5) / 40;
   for (const ShapeSample& s : mode_shape_samples(p.fixation, 0, centres)) w.point(s.value, s.slope);
   w.end_array().key("solving").boolean(in.solving).key("fe_generation").integer(in.generation);
-  std::string bode;
-  write_sound_and_bode(w, app, p, in, bode);
+  const std::string bode = write_sound_and_bode(w, app, p, in);
   w.key("bode").raw(bode).key("bode_marks").begin_array();
   for (const FeModeInfo& r : m.fe_rows) {
     if (r.freq > 1 && std::abs(r.amp) > 1e-9) w.number(r.freq);

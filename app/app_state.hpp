@@ -16,7 +16,6 @@
 #include "physics/model/motion.hpp"
 #include "physics/model/filters.hpp"
 #include "physics/model/partial.hpp"
-#include "physics/model/spectrum.hpp"
 
 namespace vibrel {
 
@@ -30,9 +29,6 @@ struct SoundCache {
   std::vector<ResponsePoint> bode_points;
   std::vector<BodeMode> bode_modes;
   double sound_seconds = 0;
-  // The spectrum's transform plan, reused by every update that sends a new
-  // sound; the cache's lock makes it one call's at a time.
-  SpectrumPlan spectrum_plan;
 };
 
 using FeQueue = SolveQueue<Params, FeSolution>;

@@ -1,5 +1,8 @@
 #include "app/application.hpp"
 
+#include <algorithm>
+#include <thread>
+
 #include "app/dispatch_command.hpp"
 #include "app/model_for_params.hpp"
 
@@ -8,6 +11,11 @@ namespace vibrel {
 namespace {
 
 constexpr std::size_t task_threads = 4;
+
+// Half the machine for searches, so that however many plans are asked for,
+// the update path keeps cores of its own; lower priority settles the rest.
+std::size_t search_threads() { return std::max(1u, std::thread::hardware_concurrency() / 2); }
+constexpr int search_nice = 10;
 
 }  // namespace
 
@@ -23,7 +31,8 @@ shell::Application make_application(std::shared_ptr<App> app, const AppConfig& c
   out.windows = config.windows;
   out.permissions = config.permissions;
   out.setup = [app, context](shell::Shell& shell) -> shell::Failure {
-    *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"));
+    *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"),
+                                                shell::TaskPool::start(search_threads(), "search", search_nice));
     if (!app->solve) app->solve = &solve_params;
     // The event is only posted: the worker sends it while it holds the
     // finite-element lock, which the main thread also takes.

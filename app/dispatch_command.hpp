@@ -15,6 +15,9 @@ struct CommandContext {
   shell::Shell& shell;
   std::shared_ptr<App> app;
   shell::TaskPool tasks;
+  // The milling searches: seconds of solves each, on threads of their own
+  // that yield to the update path; more requests than threads wait in turn.
+  shell::TaskPool searches;
 };
 
 // Returns false, without replying, for a name that is not a command.

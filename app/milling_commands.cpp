@@ -1,41 +1,43 @@
-// `cut_plan` and `cut_unison`: searches of many finite-element solves, each
-// on a thread of its own so that no task thread waits for seconds.
+// `cut_plan` and `cut_unison`: searches of many finite-element solves, on the
+// search pool so that no task thread waits for seconds.
 
 #include <fmt/format.h>
 
 #include "app/commands.hpp"
 #include "physics/model/plan_cut.hpp"
 #include "physics/model/unison_depth.hpp"
-#include "shell/task_pool.hpp"
 
 namespace vibrel {
 
 namespace {
 
-// Decodes the record, then runs `search` on a thread of its own and answers
-// from there; an internal fault of the search becomes an error reply.
+bool abandoned(const SolveTally& tally) { return tally.abandoned->load(std::memory_order_relaxed); }
+
+// Decodes the record, then queues `search` on the search pool, which answers
+// from there; an internal fault of the search becomes an error reply. A
+// search whose caller has gone away stops before its next solve.
 template <class Search>
-void run_search(shell::Invocation& call, const char* name, Search search) {
+void run_search(CommandContext& context, shell::Invocation& call, const char* name, Search search) {
   shell::Args args(call);
   Params params = decode_params(args);
   if (args.failed()) return call.reply.fail(args.error());
-  shell::Reply reply = call.reply;
-  auto failure = shell::run_detached(name, [reply, params = std::move(params), search, name]() mutable {
+  context.searches.submit([reply = call.reply, params = std::move(params), search, name]() mutable {
+    SolveTally tally;
+    tally.abandoned = reply.caller_gone().get();
     try {
-      search(std::move(params), reply);
+      search(std::move(params), reply, tally);
     } catch (const std::exception& e) {
       reply.fail(fmt::format("la tâche {} a échoué : {}", name, e.what()));
     }
   });
-  if (failure) reply.fail(*failure);
 }
 
 }  // namespace
 
-void cut_plan(CommandContext&, shell::Invocation& call) {
-  run_search(call, "cut-plan", [](Params params, const shell::Reply& reply) {
-    Result<CutPlan> plan = plan_cut(params);
-    if (!plan) return reply.fail(plan.error());
+void cut_plan(CommandContext& context, shell::Invocation& call) {
+  run_search(context, call, "cut-plan", [](Params params, const shell::Reply& reply, SolveTally& tally) {
+    Result<CutPlan> plan = plan_cut(params, &tally);
+    if (!plan) return reply.fail(abandoned(tally) ? kSearchAbandoned : plan.error());
     JsonWriter w;
     w.begin_object().key("pos_mm").number(plan->pos_mm).key("length_mm").number(plan->length_mm);
     w.key("angle_deg").number(plan->angle_deg).key("depth_mm").number(plan->depth_mm);
@@ -45,10 +47,10 @@ void cut_plan(CommandContext&, shell::Invocation& call) {
   });
 }
 
-void cut_unison(CommandContext&, shell::Invocation& call) {
-  run_search(call, "cut-unison", [](Params params, const shell::Reply& reply) {
-    Result<UnisonCut> cut = unison_depth(params);
-    if (!cut) return reply.fail(cut.error());
+void cut_unison(CommandContext& context, shell::Invocation& call) {
+  run_search(context, call, "cut-unison", [](Params params, const shell::Reply& reply, SolveTally& tally) {
+    Result<UnisonCut> cut = unison_depth(params, &tally);
+    if (!cut) return reply.fail(abandoned(tally) ? kSearchAbandoned : cut.error());
     reply.json(JsonWriter().point(cut->depth_mm, cut->gap_hz).take());
   });
 }

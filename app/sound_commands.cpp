@@ -55,6 +55,20 @@ std::optional<std::string> write_replacing(const std::filesystem::path& target, 
   return std::nullopt;
 }
 
+struct KeptSound {
+  std::vector<Partial> partials;
+  double sound_seconds;
+  Filters filters;
+};
+
+// The sound the last update kept, copied out so that synthesis and file
+// writing happen without the cache's lock.
+KeptSound kept_sound(App& app) {
+  std::lock_guard lock(app.sound_mutex);
+  const SoundCache& cache = app.sound_cache;
+  return {cache.partials, cache.sound_seconds, cache.filters};
+}
+
 }  // namespace
 
 std::string wav_file_name(const std::vector<Partial>& partials) {
@@ -62,31 +76,24 @@ std::string wav_file_name(const std::vector<Partial>& partials) {
 }
 
 void samples(CommandContext& context, shell::Invocation& call) {
-  App& app = *context.app;
-  std::string bytes;
-  {
-    std::lock_guard lock(app.sound_mutex);
-    const SoundCache& cache = app.sound_cache;
-    std::vector<float> sound = synth_strike(cache.partials, cache.sound_seconds, cache.filters);
-    bytes.resize(sound.size() * sizeof(float));
-    for (std::size_t i = 0; i < sound.size(); ++i) {
-      std::uint32_t bits;
-      std::memcpy(&bits, &sound[i], sizeof bits);
-      for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);  // little-endian
-    }
+  const KeptSound sound = kept_sound(*context.app);
+  const std::vector<float> samples = synth_strike(sound.partials, sound.sound_seconds, sound.filters);
+  std::string bytes(samples.size() * sizeof(float), '\0');
+  for (std::size_t i = 0; i < samples.size(); ++i) {
+    std::uint32_t bits;
+    std::memcpy(&bits, &samples[i], sizeof bits);
+    for (int b = 0; b < 4; ++b) bytes[4 * i + b] = static_cast<char>((bits >> (8 * b)) & 0xFF);  // little-endian
   }
   call.reply.bytes(std::move(bytes));
 }
 
 void save_wav(CommandContext& context, shell::Invocation& call) {
-  App& app = *context.app;
-  std::lock_guard lock(app.sound_mutex);
-  const SoundCache& cache = app.sound_cache;
-  const std::string name = wav_file_name(cache.partials);
-  std::vector<float> sound = synth_strike(cache.partials, cache.sound_seconds, cache.filters);
+  const KeptSound sound = kept_sound(*context.app);
+  const std::string name = wav_file_name(sound.partials);
+  const std::vector<float> samples = synth_strike(sound.partials, sound.sound_seconds, sound.filters);
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::current_path(ec);
-  if (auto error = write_replacing(ec ? std::filesystem::path(name) : folder / name, wav_bytes(sound))) {
+  if (auto error = write_replacing(ec ? std::filesystem::path(name) : folder / name, wav_bytes(samples))) {
     call.reply.json(JsonWriter().string("échec : " + *error).take());
     return;
   }

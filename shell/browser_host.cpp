@@ -10,7 +10,11 @@
 #include <libsoup/soup.h>
 #include <sys/random.h>
 
+#include <sys/socket.h>
+
 #include <fmt/format.h>
+
+#include <cerrno>
 
 #include <cstdio>
 #include <deque>
@@ -21,6 +25,7 @@
 
 #include "shell/assets.hpp"
 #include "shell/hosts.hpp"
+#include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
 
 namespace vibrel::shell {
@@ -181,8 +186,10 @@ class BrowserHost final : public Shell {
                                   fmt::format("vibrel_token={}; Path=/; HttpOnly; SameSite=Strict", token_).c_str());
     }
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
-    soup_server_message_set_response(msg, asset->mime.c_str(), SOUP_MEMORY_COPY, asset->bytes.data(),
-                                     asset->bytes.size());
+    soup_message_headers_set_content_type(soup_server_message_get_response_headers(msg), asset->mime.c_str(), nullptr);
+    GBytes* owned = bytes_taking(std::move(asset->bytes));
+    soup_message_body_append_bytes(soup_server_message_get_response_body(msg), owned);
+    g_bytes_unref(owned);
   }
 
   void open_stream(SoupServerMessage* msg) {
@@ -224,36 +231,56 @@ class BrowserHost final : public Shell {
     // the message is kept alive and answered on the main loop only.
     soup_server_message_pause(msg);
     g_object_ref(msg);
-    auto* alive = new bool(true);
-    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer flag) {
-                            *static_cast<bool*>(flag) = false;
+    struct Pending {
+      bool alive = true;
+      std::shared_ptr<std::atomic<bool>> caller_gone;
+      GSource* hang_up = nullptr;
+    };
+    // Touched on the main loop only, which also runs this.
+    auto* pending = new Pending;
+    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer watch) {
+                            static_cast<Pending*>(watch)->alive = false;
                           }),
-                          alive, nullptr, GConnectFlags(0));
-    Reply reply([msg, alive](ReplyBody answer) {
-      post_to_main([msg, alive, answer = std::move(answer)] {
-        if (*alive) {
-          switch (answer.kind) {
-            case ReplyBody::Kind::Json:
-              soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
-              soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_COPY, answer.data.data(),
-                                               answer.data.size());
-              break;
-            case ReplyBody::Kind::Bytes:
-              soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
-              soup_server_message_set_response(msg, "application/octet-stream", SOUP_MEMORY_COPY,
-                                               answer.data.data(), answer.data.size());
-              break;
-            case ReplyBody::Kind::Error:
-              answer_text(msg, SOUP_STATUS_BAD_REQUEST, answer.data);
-              break;
-          }
+                          pending, nullptr, GConnectFlags(0));
+    // A paused message hears nothing of its connection: the socket is
+    // watched, so that a client that hangs up while its answer is computed
+    // lets a long computation stop.
+    if (GSocket* socket = soup_server_message_get_socket(msg)) {
+      pending->hang_up = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+      g_source_set_callback(pending->hang_up, G_SOURCE_FUNC(+[](GSocket* s, GIOCondition, gpointer watch) -> gboolean {
+                              char byte;
+                              const ssize_t n = recv(g_socket_get_fd(s), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
+                              if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
+                                static_cast<Pending*>(watch)->caller_gone->store(true);
+                              }
+                              // Gone, or the client sent its next request: either way nothing more to hear.
+                              return G_SOURCE_REMOVE;
+                            }),
+                            pending, nullptr);
+      g_source_attach(pending->hang_up, nullptr);
+    }
+    Reply reply([msg, pending](ReplyBody answer) {
+      post_to_main([msg, pending, answer = std::move(answer)]() mutable {
+        if (pending->alive) {
+          const HttpReply http = http_reply(answer.kind);
+          soup_server_message_set_status(msg, http.status, nullptr);
+          soup_message_headers_set_content_type(soup_server_message_get_response_headers(msg), http.content_type,
+                                                nullptr);
+          GBytes* owned = bytes_taking(std::move(answer.data));
+          soup_message_body_append_bytes(soup_server_message_get_response_body(msg), owned);
+          g_bytes_unref(owned);
           soup_server_message_unpause(msg);
         }
-        g_signal_handlers_disconnect_matched(msg, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, alive);
-        delete alive;
+        g_signal_handlers_disconnect_matched(msg, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pending);
+        if (pending->hang_up) {
+          g_source_destroy(pending->hang_up);
+          g_source_unref(pending->hang_up);
+        }
+        delete pending;
         g_object_unref(msg);
       });
     });
+    pending->caller_gone = reply.caller_gone();
     serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window ? window : "main", reply});
   }
 

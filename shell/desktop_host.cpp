@@ -21,6 +21,7 @@
 
 #include "shell/assets.hpp"
 #include "shell/hosts.hpp"
+#include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
 
 namespace vibrel::shell {
@@ -29,10 +30,12 @@ namespace {
 
 constexpr std::string_view origin = "app://localhost/";
 
-void finish(WebKitURISchemeRequest* request, guint status, const char* type, const std::string& bytes) {
-  GInputStream* stream = g_memory_input_stream_new_from_data(g_memdup2(bytes.data(), bytes.size()),
-                                                             static_cast<gssize>(bytes.size()), g_free);
-  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, static_cast<gint64>(bytes.size()));
+void finish(WebKitURISchemeRequest* request, guint status, const char* type, std::string bytes) {
+  const auto size = static_cast<gint64>(bytes.size());
+  GBytes* owned = bytes_taking(std::move(bytes));
+  GInputStream* stream = g_memory_input_stream_new_from_bytes(owned);
+  g_bytes_unref(owned);
+  WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type);
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
@@ -304,7 +307,7 @@ class DesktopHost final : public Shell {
     }
     auto asset = load_asset(path);
     if (!asset) return finish(request, 404, "text/plain", "introuvable");
-    finish(request, 200, asset->mime.c_str(), asset->bytes);
+    finish(request, 200, asset->mime.c_str(), std::move(asset->bytes));
   }
 
   void serve_command(WebKitURISchemeRequest* request, std::string command, const std::string& window) {
@@ -329,12 +332,9 @@ class DesktopHost final : public Shell {
     }
     g_object_ref(request);
     Reply reply([request](ReplyBody answer) {
-      post_to_main([request, answer = std::move(answer)] {
-        switch (answer.kind) {
-          case ReplyBody::Kind::Json: finish(request, 200, "application/json", answer.data); break;
-          case ReplyBody::Kind::Bytes: finish(request, 200, "application/octet-stream", answer.data); break;
-          case ReplyBody::Kind::Error: finish(request, 400, "text/plain; charset=utf-8", answer.data); break;
-        }
+      post_to_main([request, answer = std::move(answer)]() mutable {
+        const HttpReply http = http_reply(answer.kind);
+        finish(request, http.status, http.content_type, std::move(answer.data));
         g_object_unref(request);
       });
     });

@@ -29,6 +29,11 @@ class Reply {
   void fail(std::string message) const;
   bool answered() const;
 
+  // Set by the host once the caller has gone away (the page closed the
+  // connection): long computations for this reply may stop. Shared, so a
+  // host can keep it without keeping the reply itself alive.
+  const std::shared_ptr<std::atomic<bool>>& caller_gone() const { return caller_gone_; }
+
  private:
   struct Channel {
     explicit Channel(Sink s) : sink(std::move(s)) {}
@@ -38,6 +43,7 @@ class Reply {
     std::atomic<bool> done{false};
   };
   std::shared_ptr<Channel> channel_;
+  std::shared_ptr<std::atomic<bool>> caller_gone_ = std::make_shared<std::atomic<bool>>(false);
 };
 
 }  // namespace vibrel::shell

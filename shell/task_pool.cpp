@@ -1,6 +1,8 @@
 #include "shell/task_pool.hpp"
 
 #include <pthread.h>
+#include <sys/resource.h>
+#include <unistd.h>
 
 #include <condition_variable>
 #include <cstring>
@@ -39,12 +41,14 @@ void name_this_thread(const std::string& name) {
 
 }  // namespace
 
-TaskPool TaskPool::start(std::size_t threads, const std::string& name) {
+TaskPool TaskPool::start(std::size_t threads, const std::string& name, int nice) {
   // Deliberately leaked: tasks may still run while the process exits.
   auto* queue = new Queue;
   for (std::size_t i = 0; i < threads; ++i) {
-    std::thread([queue, thread_name = name + "-" + std::to_string(i)] {
+    std::thread([queue, nice, thread_name = name + "-" + std::to_string(i)] {
       name_this_thread(thread_name);
+      // On Linux a thread's nice level is its own; a refusal leaves it as it is.
+      if (nice != 0) setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
       queue->serve();
     }).detach();
   }

@@ -12,9 +12,10 @@ namespace vibrel::shell {
 
 class TaskPool {
  public:
-  // Starts `threads` threads named "<name>-<n>"; the pool lives until the
-  // process ends.
-  static TaskPool start(std::size_t threads, const std::string& name);
+  // Starts `threads` threads named "<name>-<n>", at the scheduler's `nice`
+  // level (0 as the process, higher yields to the others); the pool lives
+  // until the process ends.
+  static TaskPool start(std::size_t threads, const std::string& name, int nice = 0);
 
   void submit(std::function<void()> task);
 

@@ -28,7 +28,7 @@ Result<double> gap_of(const Params& params, Doublet doublet, SolveTally* tally) 
 Result<DoubletFrequencies> doublet_frequencies(const Params& params, Doublet doublet,
                                                SolveTally* tally) {
   const Model model = build_model(params);
-  count_solve(tally);
+  if (!start_solve(tally)) return Result<DoubletFrequencies>::failure(kSearchAbandoned);
   const std::optional<FeSolution> solution = solve_fe(params, model);
   if (!solution) return Result<DoubletFrequencies>::failure("pas de modes calculés");
   const auto& modes = solution->modes;

@@ -30,7 +30,7 @@ Result<Doublet> find_doublet(const Params& params, SolveTally* tally) {
   Params uncut = clone_params(params);
   uncut.cut_depth_mm = 0;
   const Model model = build_model(uncut);
-  count_solve(tally);
+  if (!start_solve(tally)) return Result<Doublet>::failure(kSearchAbandoned);
   const std::optional<FeSolution> solution = solve_fe(uncut, model);
   if (!solution) return Result<Doublet>::failure("pas de modes calculés");
 

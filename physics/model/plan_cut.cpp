@@ -96,7 +96,7 @@ Result<CutPlan> plan_cut(const Params& params, SolveTally* tally) {
     return Out::failure("pas de modes calculés");
   }
   const FeModel fe_model = uncut_fe_model(uncut, model, centre_line);
-  count_solve(tally);
+  if (!start_solve(tally)) return Out::failure(kSearchAbandoned);
   const std::optional<FeSolution> solution = solve_modes(fe_model, modes_asked(uncut));
   if (!solution) return Out::failure("pas de modes calculés");
 

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <string>
 
 #include "physics/model/dense_doublet.hpp"
@@ -137,6 +138,22 @@ TEST(PlanCut, FailedSolveOfTheChosenCutRepeatsBefore) {
   EXPECT_EQ(plan.angle_deg, 90);
   EXPECT_EQ(plan.depth_mm, 0.1);
   EXPECT_EQ(tally.solves, 1u);
+}
+
+// A caller that no longer waits stops both searches before their next solve.
+TEST(PlanCut, AbandonedSearchesStartNoSolve) {
+  const std::atomic<bool> abandoned{true};
+  const Params p = arc_of(Shape::Round);
+  SolveTally plan_tally{.abandoned = &abandoned};
+  const Result<CutPlan> plan = plan_cut(p, &plan_tally);
+  ASSERT_FALSE(plan);
+  EXPECT_EQ(plan.error(), kSearchAbandoned);
+  EXPECT_EQ(plan_tally.solves, 0u);
+  SolveTally unison_tally{.abandoned = &abandoned};
+  const Result<UnisonCut> unison = unison_depth(p, &unison_tally);
+  ASSERT_FALSE(unison);
+  EXPECT_EQ(unison.error(), kSearchAbandoned);
+  EXPECT_EQ(unison_tally.solves, 0u);
 }
 
 }  // namespace
