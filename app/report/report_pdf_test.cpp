@@ -292,6 +292,9 @@ TEST_F(ReportPdf, RendersRulesBandFillAndLogoInTheirColours) {
   // lightened to 0.75 + 0.25 c.
   const Rgb fill{0.75 + 0.25 * ACCENT.r, 0.75 + 0.25 * ACCENT.g, 0.75 + 0.25 * ACCENT.b};
   EXPECT_TRUE(close_to(ppm.at(34, marks_->band_top_mm - 34 * (1 - 0.619), dpi), bytes_of(fill)));
+  // Kept beside the PDF for a look by eye.
+  tool(fmt::format("pdftoppm -r 100 -png -singlefile -f {} -l {}", page, page),
+       " '" + (*dir_ / "sample-page").string() + "'");
 }
 
 TEST_F(ReportPdf, SameDrawingGivesTheSameBytes) { EXPECT_EQ(sample_report_pdf(), *bytes_); }
