@@ -241,6 +241,7 @@ TEST_F(ReportPdf, DrawsTheLogoOnEveryPageAt16Millimetres) {
         << lines[i];
     EXPECT_EQ(t[12], "476");
     EXPECT_EQ(t[13], "476");
+    EXPECT_EQ(t[10], tokens(lines[2])[10]) << "every page draws the one stored copy";
   }
 }
 
