@@ -37,7 +37,11 @@ struct Solid {
     linear({c, d});
     linear({d, a});
   }
-  std::vector<RevolutionCandidate> assemble() const { return assemble_revolution_candidates(circles, faces); }
+  std::vector<RevolutionCandidate> assemble() const {
+    auto candidates = assemble_revolution_candidates(circles, faces);
+    EXPECT_TRUE(candidates) << candidates.error();
+    return candidates ? std::move(*candidates) : std::vector<RevolutionCandidate>{};
+  }
 };
 
 const std::vector<Point2> kSquare{{48, -2}, {52, -2}, {52, 2}, {48, 2}};
@@ -263,6 +267,21 @@ TEST(MeridianProfiles, RoundSectionTorus) {
   s.circle(53, 0, 0, 1);
   s.linear({0, 0});
   EXPECT_TRUE(s.assemble().empty());
+}
+
+// Faces that meet every one of ten thousand sectors through thousands of
+// circles at one point: more work than any solid needs, refused.
+TEST(MeridianProfiles, AssemblyWorkIsBounded) {
+  Solid s;
+  constexpr std::size_t kArcs = 5000;
+  for (std::size_t k = 0; k < kArcs; ++k) s.circle(10, 0, -kPi + 2 * kPi * k / kArcs, kPi / kArcs);
+  std::vector<std::size_t> same_point;
+  for (std::size_t k = 0; k < kArcs; ++k) same_point.push_back(s.circle(50, 0, 0, 2 * kPi));
+  s.linear(same_point);
+  s.linear(same_point);
+  const auto got = assemble_revolution_candidates(s.circles, s.faces);
+  ASSERT_FALSE(got);
+  EXPECT_EQ(got.error(), "solide de révolution trop complexe (plus de 10000000 étapes d'assemblage)");
 }
 
 }  // namespace

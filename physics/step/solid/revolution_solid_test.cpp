@@ -155,13 +155,23 @@ TEST(RevolutionSolid, SizesAreBounded) {
     for (std::size_t k = 0; k < count; ++k) text += fmt::format("#{}={};", first + k, entity);
     return text;
   };
+  std::string many_edges;
+  for (int k = 0; k < 100'000; ++k) many_edges += "#12,";
   const struct {
     std::string what;
     std::string body;
     std::string error;
   } cases[] = {
+      {"surfaces", repeated(kRevolutionMaxSurfaces, "CYLINDRICAL_SURFACE('',#2,50.)", 100),
+       "trop de surfaces de révolution dans ce fichier (plus de 10000)"},
       {"circle edges", repeated(kRevolutionMaxCircles + 1, "EDGE_CURVE('',#4,#6,#8,.T.)", 100),
        "trop d'arêtes circulaires dans ce fichier (plus de 10000)"},
+      // Every face bounded by one loop of a hundred thousand edges.
+      {"edges of faces",
+       "#100=EDGE_CURVE('',#4,#6,#8,.T.);#101=EDGE_CURVE('',#6,#4,#8,.T.);#14=FACE_OUTER_BOUND('',#15,.T.);"
+       "#15=EDGE_LOOP('',(" + many_edges + "#12));" +
+           repeated(11, "ADVANCED_FACE('',(#14),#9,.T.)", 200),
+       "trop d'arêtes de faces de révolution dans ce fichier (plus de 1000000)"},
       {"faces",
        "#100=EDGE_CURVE('',#4,#6,#8,.T.);#101=EDGE_CURVE('',#6,#4,#8,.T.);" +
            repeated(kRevolutionMaxFaces + 1, "ADVANCED_FACE('',(#10),#9,.T.)", 200),
