@@ -60,6 +60,14 @@ void expect_bodies(const std::string& file, const std::vector<Body>& want, doubl
     EXPECT_EQ(revolution_is_usable(c), w.usable) << what;
     EXPECT_NEAR(profile_centroid(c)[0], (w.r_lo + w.r_hi) / 2, 1e-6) << what;
     EXPECT_NEAR(revolution_length(c), (w.r_lo + w.r_hi) / 2 * w.sweep, 1e-5) << what;
+    if (!w.usable) continue;
+    // Both sides at the 0.5 mm step: 78.54 mm in 158 segments.
+    for (bool reverse : {false, true}) {
+      const auto side = revolution_centre_line(c, reverse, 0.5);
+      ASSERT_TRUE(side) << what;
+      EXPECT_EQ(side->centre_line.size(), 159u) << what;
+      EXPECT_EQ(side->section.size(), c.profile.size()) << what;
+    }
   }
 }
 
