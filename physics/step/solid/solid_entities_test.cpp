@@ -184,6 +184,11 @@ TEST(SolidEntities, CircleEdgesRunCounterClockwise) {
        }) {
     EXPECT_FALSE(coaxial_circle_edge(context_of(body), 1, kZ)) << what;
   }
+  // A start vertex whose coordinates overflow in millimetres.
+  std::string huge = circle_edge({50, 0, 0}, {0, 50, 0}, ".T.");
+  const std::string start = "#4=CARTESIAN_POINT('',(50,0,0));";
+  huge.replace(huge.find(start), start.size(), "#4=CARTESIAN_POINT('',(1E308,0.,0.));");
+  EXPECT_FALSE(coaxial_circle_edge(context_of(huge, 25.4), 1, kZ));
 }
 
 TEST(SolidEntities, FaceSurfaceKinds) {
