@@ -76,6 +76,10 @@ TEST(RevolutionCandidate, CentreLineAlongTheCentroidArc) {
   ASSERT_TRUE(one);
   EXPECT_EQ(one->centre_line.size(), 2u);  // a step longer than the arc: its two ends
   EXPECT_NEAR(one->section.back()[1], -(3 - 5.0 / 3), 1e-12);
+  // No segment: the start point alone, not a point that is not a number.
+  const auto start = sample_arc(0, c, false, 50, 2);
+  ASSERT_EQ(start.size(), 1u);
+  EXPECT_NEAR(start[0][0], 50 * std::cos(0.3), 1e-12);
 }
 
 // Sizes that would allocate without bound or turn a value that is not a
