@@ -58,6 +58,30 @@ std::optional<double> unit_factor(const StepData& data, std::uint64_t n, unsigne
   return factor;
 }
 
+ContextUnits context_units(const StepData& data, std::uint64_t context) {
+  ContextUnits units;
+  const StepList* params = find_part(data, context, "GLOBAL_UNIT_ASSIGNED_CONTEXT");
+  if (!params || params->empty() || !params->front().is(StepValue::Kind::List)) return units;
+  for (const StepValue& unit : params->front().items()) {
+    if (!unit.is(StepValue::Kind::Ref) || !data.contains(unit.ref())) continue;
+    if (find_part(data, unit.ref(), "LENGTH_UNIT") && !units.length_factor) {
+      const auto f = unit_factor(data, unit.ref(), 0);
+      if (f && std::isfinite(*f * 1000.0)) {
+        units.length_factor = *f * 1000.0;  // metres to millimetres
+      } else if (!units.bad_length) {
+        units.bad_length = unit.ref();
+      }
+    } else if (find_part(data, unit.ref(), "PLANE_ANGLE_UNIT") && !units.angle_factor) {
+      if (const auto f = unit_factor(data, unit.ref(), 0)) {
+        units.angle_factor = *f;
+      } else if (!units.bad_angle) {
+        units.bad_angle = unit.ref();
+      }
+    }
+  }
+  return units;
+}
+
 Result<StepUnits> read_step_units(const StepData& data) {
   std::vector<std::uint64_t> contexts;
   for (const StepInstance& instance : data.instances()) {
@@ -68,25 +92,11 @@ Result<StepUnits> read_step_units(const StepData& data) {
   std::optional<double> length, angle;
   std::optional<std::uint64_t> bad_length, bad_angle;  // the first unit that could not be evaluated
   for (std::uint64_t context : contexts) {
-    const StepList* params = find_part(data, context, "GLOBAL_UNIT_ASSIGNED_CONTEXT");
-    if (params->empty() || !params->front().is(StepValue::Kind::List)) continue;
-    for (const StepValue& unit : params->front().items()) {
-      if (!unit.is(StepValue::Kind::Ref) || !data.contains(unit.ref())) continue;
-      if (find_part(data, unit.ref(), "LENGTH_UNIT") && !length) {
-        const auto f = unit_factor(data, unit.ref(), 0);
-        if (f && std::isfinite(*f * 1000.0)) {
-          length = *f * 1000.0;  // metres to millimetres
-        } else if (!bad_length) {
-          bad_length = unit.ref();
-        }
-      } else if (find_part(data, unit.ref(), "PLANE_ANGLE_UNIT") && !angle) {
-        if (const auto f = unit_factor(data, unit.ref(), 0)) {
-          angle = *f;
-        } else if (!bad_angle) {
-          bad_angle = unit.ref();
-        }
-      }
-    }
+    const ContextUnits units = context_units(data, context);
+    if (!length) length = units.length_factor;
+    if (!angle) angle = units.angle_factor;
+    if (!bad_length) bad_length = units.bad_length;
+    if (!bad_angle) bad_angle = units.bad_angle;
     if (length && angle) break;
   }
   if (!length && bad_length) {

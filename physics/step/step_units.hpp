@@ -14,6 +14,17 @@ struct StepUnits {
   double angle_factor = 1.0;   // radians per file plane-angle unit
 };
 
+// What one GLOBAL_UNIT_ASSIGNED_CONTEXT assigns: the factors of its first
+// evaluable length and angle units, and the first of each kind that could
+// not be evaluated. All absent for an instance that is no such context.
+struct ContextUnits {
+  std::optional<double> length_factor;  // millimetres per unit
+  std::optional<double> angle_factor;   // radians per unit
+  std::optional<std::uint64_t> bad_length;
+  std::optional<std::uint64_t> bad_angle;
+};
+ContextUnits context_units(const StepData& data, std::uint64_t context);
+
 // The factors of the first evaluable length and angle units named by the
 // file's GLOBAL_UNIT_ASSIGNED_CONTEXTs, in ascending instance order. A
 // factor the file does not define is 1. A unit the file names that cannot

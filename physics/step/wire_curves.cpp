@@ -9,9 +9,8 @@
 #include <vector>
 
 #include "physics/step/instance_error.hpp"
-#include "physics/step/parse_step.hpp"
 #include "physics/step/polyline.hpp"
-#include "physics/step/step_units.hpp"
+#include "physics/step/step_file.hpp"
 
 namespace vibrel {
 namespace {
@@ -233,11 +232,10 @@ Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint6
 }
 
 Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
-  auto data = parse_step(text);
-  if (!data) return data.take_error();
-  auto units = read_step_units(*data);
-  if (!units) return units.take_error();
-  const StepContext context{std::move(*data), units->length_factor, units->angle_factor};
+  auto file = read_step_file(text);
+  if (!file) return file.take_error();
+  StepContext& context = file->context;
+  const LengthScopes& scopes = file->scopes;
 
   std::vector<std::uint64_t> sets;
   for (const StepInstance& instance : context.data.instances()) {
@@ -247,25 +245,37 @@ Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
     if (is_set) sets.push_back(instance.number);
   }
   std::sort(sets.begin(), sets.end());
-  std::vector<std::uint64_t> members;
+  struct Member {
+    std::uint64_t curve;
+    double length_factor;  // that of its set's representation
+  };
+  std::vector<Member> members;
   std::unordered_set<std::uint64_t, InstanceNumberHash> taken;
   for (std::uint64_t set : sets) {
     for (const char* kind : {"GEOMETRIC_CURVE_SET", "GEOMETRIC_SET"}) {
       const StepList* params = find_part(context.data, set, kind);
       if (!params || params->size() < 2 || !(*params)[1].is(StepValue::Kind::List)) continue;
       for (const StepValue& member : (*params)[1].items()) {
-        if (member.is(StepValue::Kind::Ref) && taken.insert(member.ref()).second) members.push_back(member.ref());
+        if (member.is(StepValue::Kind::Ref) && taken.insert(member.ref()).second) {
+          members.push_back({member.ref(), scopes.factor_of(set)});
+        }
       }
     }
   }
 
   ImportBudget budget;
-  WireReading reading{context, budget};
+  // What a reading keeps is in the unit it was read in: a set in another
+  // unit starts a new one.
+  std::optional<WireReading> reading;
   std::vector<ImportedCurve> curves;
   std::optional<Failure> first_error;
-  for (std::uint64_t m : members) {
+  for (const auto& [m, length_factor] : members) {
+    if (!reading || length_factor != context.length_factor) {
+      context.length_factor = length_factor;
+      reading.emplace(WireReading{context, budget});
+    }
     CurvePlan plan;
-    auto error = plan_curve(reading, m, 0, plan);
+    auto error = plan_curve(*reading, m, 0, plan);
     if (budget.exhausted) return *budget.exhausted;
     if (error) {
       if (!first_error) first_error = std::move(error);

@@ -322,5 +322,43 @@ TEST(WireCurves, MillimetreAndMetreFilesAgree) {
   }
 }
 
+// An inch context numbered before the millimetre one: each set is read in the
+// unit of the context that its representation names, and only a set that no
+// representation holds falls back on the file's first unit.
+TEST(WireCurves, EachSetInTheUnitOfItsRepresentation) {
+  const std::string units =
+      "#81=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));#82=(NAMED_UNIT(*)PLANE_ANGLE_UNIT()SI_UNIT($,.RADIAN.));"
+      "#83=(CONVERSION_BASED_UNIT('INCH',#84)LENGTH_UNIT()NAMED_UNIT(*));"
+      "#84=LENGTH_MEASURE_WITH_UNIT(LENGTH_MEASURE(25.4),#81);"
+      "#70=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#83,#82))REPRESENTATION_CONTEXT('',''));"
+      "#80=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#81,#82))REPRESENTATION_CONTEXT('',''));"
+      "#1=CARTESIAN_POINT('',(0.,0.,0.));#3=DIRECTION('',(1.,0.,0.));#5=VECTOR('',#3,40.);#6=VECTOR('',#3,1.);"
+      "#11=LINE('',#1,#5);#12=LINE('',#1,#6);#20=GEOMETRIC_CURVE_SET('',(#11));#22=GEOMETRIC_CURVE_SET('',(#12));";
+  const struct {
+    std::string body;
+    std::vector<double> lengths;  // mm, in member order
+  } cases[] = {
+      {"#21=GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION('',(#20),#80);", {40, 25.4}},
+      {"#21=GEOMETRICALLY_BOUNDED_WIREFRAME_SHAPE_REPRESENTATION('',(#20),#80);"
+       "#23=SHAPE_REPRESENTATION('',(#22),#70);",
+       {40, 25.4}},
+      {"#21=SHAPE_REPRESENTATION('',(#20,#22),#80);", {40, 1}},
+      // A representation in the file's own unit changes nothing.
+      {"#21=SHAPE_REPRESENTATION('',(#20,#22),#70);", {1016, 25.4}},
+      // A context without a length unit gives no unit of its own.
+      {"#21=SHAPE_REPRESENTATION('',(#20),#85);#85=(GEOMETRIC_REPRESENTATION_CONTEXT(3)"
+       "GLOBAL_UNIT_ASSIGNED_CONTEXT((#82))REPRESENTATION_CONTEXT('',''));",
+       {1016, 25.4}},
+  };
+  for (const auto& c : cases) {
+    const auto curves = import_wire_curves(file_with(units + c.body));
+    ASSERT_TRUE(curves) << c.body << ": " << curves.error();
+    ASSERT_EQ(curves->size(), c.lengths.size()) << c.body;
+    for (std::size_t k = 0; k < c.lengths.size(); ++k) {
+      EXPECT_NEAR(polyline_length((*curves)[k].points), c.lengths[k], 1e-9) << c.body << " curve " << k;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace vibrel
