@@ -8,7 +8,7 @@ import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { artifactPath } from '../support/host.js';
 import {
-  consoleErrors, desktopAvailable, launchDesktop, screenPng, threadNames, topWindows, waitFor, watchWindow, within,
+  consoleErrors, desktopAvailable, launchDesktop, screenPng, threadNames, topWindows, waitFor, watchWindow, windowIconSizes, within,
 } from '../support/desktop.js';
 
 const MAIN = { title: 'QUIB · vibrel-sim · fréquences par axe', width: 1600, height: 960 };
@@ -137,6 +137,12 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
     assert.equal(await run.webdriver.run('return window.__firstLoad === true'), true, 'the manual page was reloaded');
     const manuals = await windowsTitled(run, MANUAL.title);
     assert.deepEqual(manuals.map((w) => [w.width, w.height]), [[MANUAL.width, MANUAL.height]]);
+  });
+
+  test('both windows carry the maker\'s mark at 32, 128 and 256 pixels', async () => {
+    for (const { title } of [MAIN, MANUAL]) {
+      assert.deepEqual(await windowIconSizes(run.display, title), [[32, 32], [128, 128], [256, 256]], title);
+    }
   });
 
   test('the main window cannot close a window by script', async () => {
