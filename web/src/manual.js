@@ -6,11 +6,12 @@ import { invokeCommand } from './host.js';
 import { figureMapFrom, renderManual } from './manual/render.js';
 import MANUAL_TEXT from './manual/manuel.md?raw';
 
-const figureUrls = import.meta.glob('../figures/*.png', { eager: true, query: '?url', import: 'default' });
+// The build gives every figure a hashed name; the text writes "figures/<file>".
+const figureMap = figureMapFrom(import.meta.glob('../figures/*.png', { eager: true, query: '?url', import: 'default' }));
 
 function buildManual() {
   const article = elt('article', { class: 'doc' });
-  article.innerHTML = renderManual(MANUAL_TEXT, figureMapFrom(figureUrls));
+  article.innerHTML = renderManual(MANUAL_TEXT, figureMap);
   const entries = [...article.querySelectorAll('h2, h3')].map((h) =>
     elt('a', { href: `#${h.id}`, ...(h.tagName === 'H3' ? { class: 'sub' } : {}) }, [h.textContent]),
   );

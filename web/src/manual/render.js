@@ -38,7 +38,8 @@ export function renderManual(markdown, figureMap) {
       image({ href, text }) {
         const source = figureMap.get(href) ?? href;
         const caption = escapeHtml(text);
-        return `<img class="fig" src="${escapeHtml(source)}" alt="${caption}"><span class="caption">${caption}</span>`;
+        // Fetched and decoded when scrolled near, so that the text paints first.
+        return `<img class="fig" src="${escapeHtml(source)}" alt="${caption}" loading="lazy" decoding="async"><span class="caption">${caption}</span>`;
       },
       link({ href, tokens }) {
         const inner = this.parser.parseInline(tokens);

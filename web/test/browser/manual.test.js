@@ -49,7 +49,6 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     page.on('pageerror', (e) => errors.push(e.message));
     await page.goto(manualUrl());
-    await page.waitForFunction(() => [...document.images].every((img) => img.complete));
   });
   after(async () => {
     await browser?.close();
@@ -79,6 +78,11 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
   });
 
   test('the 22 figures load from the built assets, each with its caption', async () => {
+    // Figures load as they come near: each is brought into view and waited for.
+    for (const img of await page.locator('article.doc img').all()) {
+      await img.scrollIntoViewIfNeeded();
+      await img.evaluate((el) => el.complete || new Promise((resolve) => el.addEventListener('load', resolve, { once: true })));
+    }
     const figures = await page.$$eval('article.doc img', (imgs) =>
       imgs.map((img) => ({
         src: new URL(img.src).pathname, fig: img.classList.contains('fig'), width: img.naturalWidth,

@@ -26,10 +26,10 @@ test('the renderer, case by case: each Markdown line holds its expected HTML', (
     ['## 12. *Exemples* pas à pas', '<h2 id="s-12">12. <em>Exemples</em> pas à pas</h2>'],
     // A figure: class fig, its hashed address, its text as alt and as caption, escaped.
     ['![Deux plans de flexion](figures/fig1-axes.png)',
-      '<p><img class="fig" src="/assets/fig1-axes-Btt1mxNe.png" alt="Deux plans de flexion"><span class="caption">Deux plans de flexion</span></p>'],
-    ['![A < B & "C"](figures/fig1-axes.png)', 'alt="A &lt; B &amp; &quot;C&quot;"><span class="caption">A &lt; B &amp; &quot;C&quot;</span>'],
+      '<p><img class="fig" src="/assets/fig1-axes-Btt1mxNe.png" alt="Deux plans de flexion" loading="lazy" decoding="async"><span class="caption">Deux plans de flexion</span></p>'],
+    ['![A < B & "C"](figures/fig1-axes.png)', 'alt="A &lt; B &amp; &quot;C&quot;" loading="lazy" decoding="async"><span class="caption">A &lt; B &amp; &quot;C&quot;</span>'],
     // A figure the map does not know keeps its written path.
-    ['![Inconnue](figures/fig99-x.png)', '<img class="fig" src="figures/fig99-x.png" alt="Inconnue">'],
+    ['![Inconnue](figures/fig99-x.png)', '<img class="fig" src="figures/fig99-x.png" alt="Inconnue"'],
     // Web addresses, bare or in a link, are shown but cannot be followed.
     ['Voir https://exemple.fr/vibrel ici.', '<p>Voir <span class="url">https://exemple.fr/vibrel</span> ici.</p>'],
     ['Le [site du fabricant](https://exemple.fr).', '<p>Le <span class="url">site du fabricant</span>.</p>'],
