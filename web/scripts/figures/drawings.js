@@ -365,7 +365,10 @@ function fig6() {
     const p = plotArea({ x: 80, y: 74 + r * 160, w: 600, h: 100, xr: [1770, 1810], yr: [-40, 0] });
     s += text(80, 66 + r * 160, title, { cls: 'b' });
     s += p.axes({ xticks: r ? [1770, 1780, 1790, 1800, 1810].map((v) => [v, `${v} Hz`]) : [1770, 1780, 1790, 1800, 1810].map((v) => [v, '']), yticks: [[0, '0 dB'], [-20, '−20'], [-40, '−40']] });
-    s += line(sample(1200, (u) => [p.X(1770 + 40 * u), p.Y(Math.max(-40, 20 * Math.log10(Math.max(1e-6, level(1770 + 40 * u, T)))))]), INK, 1.6);
+    // In dB under the strongest point, as the program's spectrum is drawn.
+    const levels = sample(1200, (u) => [1770 + 40 * u, level(1770 + 40 * u, T)]);
+    const top = Math.max(...levels.map(([, v]) => v));
+    s += line(levels.map(([f, v]) => [p.X(f), p.Y(Math.max(-40, 20 * Math.log10(Math.max(1e-6, v / top))))]), INK, 1.6);
     s += circle(p.X(fa), p.Y(0), 4, BLUE) + circle(p.X(fb), p.Y(0), 4, RED);
   });
   s += text(80, 420, 'Deux raies distantes de 3 Hz ne se séparent qu\'au-delà de 2/3 s ≈ 0,7 s de son.', { cls: 's' });

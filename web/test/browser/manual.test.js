@@ -89,6 +89,8 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
         alt: img.alt, caption: img.nextElementSibling?.classList.contains('caption') ? img.nextElementSibling.textContent : null,
       })));
     assert.equal(figures.length, FIGURES.length);
+    const shown = await page.locator('article.doc img').all();
+    for (const [i, [name]] of FIGURES.entries()) await shown[i].screenshot({ path: artifactPath(`manual-${name}.png`) });
     figures.forEach((f, i) => {
       const [name, caption] = FIGURES[i];
       assert.match(f.src, new RegExp(`^/assets/${name}-[\\w-]{8}\\.png$`));
