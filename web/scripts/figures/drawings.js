@@ -15,10 +15,10 @@ const VIOLET = '#7a5cd6';
 const fr = (v, digits) => v.toFixed(digits).replace('.', ',');
 const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
-function frame(height, title, body) {
-  return `<svg xmlns="http://www.w3.org/2000/svg" width="${W}" height="${height}" viewBox="0 0 ${W} ${height}">
+function frame(height, title, body, width = W) {
+  return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
 <style>text { font-family: Fig; font-size: 13px; fill: ${INK}; } .t { font-weight: 700; font-size: 18px; } .s { font-size: 11.5px; fill: ${SOFT}; } .b { font-weight: 700; }</style>
-<rect width="${W}" height="${height}" fill="#fff"/>
+<rect width="${width}" height="${height}" fill="#fff"/>
 <text class="t" x="24" y="34">${esc(title)}</text>
 ${body}</svg>`;
 }
@@ -86,7 +86,7 @@ function fig9(screen) {
     s += circle(cx, cy, 11, '#ffd54a', INK) + text(cx, cy + 4.5, m.chapter, { cls: 'b', anchor: 'middle', size: 12 });
   }
   s += text(24, h - 8, 'Les pastilles renvoient aux chapitres du manuel.', { cls: 's' });
-  return frame(h, "L'écran du programme", s).replace(`width="${W}"`, `width="${screen.shown + 48}"`).replace(`viewBox="0 0 ${W}`, `viewBox="0 0 ${screen.shown + 48}`).replace(`<rect width="${W}"`, `<rect width="${screen.shown + 48}"`);
+  return frame(h, "L'écran du programme", s, screen.shown + 48);
 }
 
 /** The 300° arc seen from above (in-plane mode) and obliquely (the mode along z), from the solved shapes. */
