@@ -8,7 +8,7 @@ packages=(
   build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev
   libeigen3-dev nlohmann-json3-dev libfmt-dev libkissfft-dev
   libgtest-dev libgmock-dev libbenchmark-dev
-  libgtk-3-dev libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
+  libgtk-3-dev libglib2.0-dev-bin libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
   libbrotli-dev libcurl4-openssl-dev libsodium-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev libpng-dev
   poppler-utils qpdf sox xvfb xauth x11-utils dbus-x11 chromium nodejs

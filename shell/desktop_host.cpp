@@ -23,6 +23,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/window_icons.hpp"
 
 namespace vibrel::shell {
 
@@ -408,6 +409,10 @@ class DesktopHost final : public Shell {
 bool desktop_available(int& argc, char**& argv) { return gtk_init_check(&argc, &argv); }
 
 std::string run_desktop_host(const Application& app, bool automation) {
+  // Every window, the manual's included, carries the maker's mark.
+  GList* icons = window_icons();
+  gtk_window_set_default_icon_list(icons);
+  g_list_free_full(icons, g_object_unref);
   auto* host = new DesktopHost(app, automation);  // lives until the process ends
   if (std::string error = host->start(); !error.empty()) return error;
   gtk_main();

@@ -30,7 +30,9 @@ export default defineConfig({
           const name = asset.names?.[0] ?? '';
           return name === 'index.css' ? 'assets/main-[hash][extname]' : 'assets/[name]-[hash][extname]';
         },
-        manualChunks: (id) => (id.includes('/src/ui') || id.includes('/src/styles/ui.css') ? 'ui' : undefined),
+        // The transport goes with the toolkit: the manual's page needs it to close its window.
+        manualChunks: (id) =>
+          id.includes('/src/ui') || id.includes('/src/styles/ui.css') || id.endsWith('/src/host.js') ? 'ui' : undefined,
       },
     },
   },

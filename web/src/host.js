@@ -8,15 +8,23 @@ const token = new URLSearchParams(window.location.search).get('token') ?? '';
 const headers = (extra) => (token ? { ...extra, 'X-Vibrel-Token': token } : extra);
 const listeners = new Map();
 
-/** A command's request: its address and the options of its POST, which carry the token. */
-export const commandRequest = (name, args = {}) => ({
+/**
+ * A command's request: its address and the options of its POST, which carry the token.
+ * `windowLabel` names the calling window to the browser host, which cannot tell
+ * one tab from another; the desktop host knows its caller and ignores it.
+ */
+export const commandRequest = (name, args = {}, windowLabel = undefined) => ({
   url: new URL(`/ipc/${name}`, window.location.href).href,
-  init: { method: 'POST', headers: headers({ 'Content-Type': 'application/json' }), body: JSON.stringify(args) },
+  init: {
+    method: 'POST',
+    headers: headers({ 'Content-Type': 'application/json', ...(windowLabel ? { 'X-Vibrel-Window': windowLabel } : {}) }),
+    body: JSON.stringify(args),
+  },
 });
 
 /** Calls a named command; resolves with its JSON reply (an ArrayBuffer for raw bytes), rejects with the error text. */
-export async function invokeCommand(name, args = {}) {
-  const { url, init } = commandRequest(name, args);
+export async function invokeCommand(name, args = {}, windowLabel = undefined) {
+  const { url, init } = commandRequest(name, args, windowLabel);
   const response = await fetch(url, init);
   if (!response.ok) throw await response.text();
   const type = response.headers.get('Content-Type') ?? '';

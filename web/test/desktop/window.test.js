@@ -1,14 +1,14 @@
 // The real desktop program under Xvfb, driven by WebKitWebDriver: the main
 // window's title, size and background before the page paints, the worker
 // thread, the page loaded from the embedded files with its first reply drawn,
-// one manual window however often it is asked for, and the exit once the
-// main window closes. The tests run in order on one program.
+// one manual window however often it is asked for, closed by Escape but never
+// by the main window's script, and the exit once the main window closes. The tests run in order on one program.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { writeFileSync } from 'node:fs';
 import { artifactPath } from '../support/host.js';
 import {
-  consoleErrors, desktopAvailable, launchDesktop, screenPng, threadNames, topWindows, waitFor, watchWindow, within,
+  consoleErrors, desktopAvailable, launchDesktop, screenPng, threadNames, topWindows, waitFor, watchWindow, windowIconSizes, within,
 } from '../support/desktop.js';
 
 const MAIN = { title: 'QUIB · vibrel-sim · fréquences par axe', width: 1600, height: 960 };
@@ -137,6 +137,49 @@ describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-si
     assert.equal(await run.webdriver.run('return window.__firstLoad === true'), true, 'the manual page was reloaded');
     const manuals = await windowsTitled(run, MANUAL.title);
     assert.deepEqual(manuals.map((w) => [w.width, w.height]), [[MANUAL.width, MANUAL.height]]);
+  });
+
+  test('both windows carry the maker\'s mark at 32, 128 and 256 pixels', async () => {
+    for (const { title } of [MAIN, MANUAL]) {
+      assert.deepEqual(await windowIconSizes(run.display, title), [[32, 32], [128, 128], [256, 256]], title);
+    }
+  });
+
+  test('the main window cannot close a window by script', async () => {
+    await run.webdriver.switchTo(mainHandle);
+    const refused = await invoke(run, 'plugin:window|close');
+    assert.deepEqual(refused, { status: 400, body: 'plugin:window|close not allowed on window "main"' });
+    assert.equal((await run.webdriver.handles()).length, 2);
+    assert.equal((await windowsTitled(run, MANUAL.title)).length, 1);
+  });
+
+  test('Escape in the manual window closes it; opened again, it shows its text', async (t) => {
+    const manualHandle = (await run.webdriver.handles()).find((h) => h !== mainHandle);
+    await run.webdriver.switchTo(manualHandle);
+    const headings = await run.webdriver.run("return document.querySelectorAll('nav.toc a').length");
+    assert.equal(headings, 28);
+    const escape = '\uE00C';
+    // The window goes on the key's press: the driver may then find no window for its release.
+    await run.webdriver.call('POST', '/actions', {
+      actions: [{ type: 'key', id: 'keyboard', actions: [{ type: 'keyDown', value: escape }, { type: 'keyUp', value: escape }] }],
+    }).catch((e) => assert.match(e.message, /no such window/));
+    await waitFor('the manual window to close', async () => ((await windowsTitled(run, MANUAL.title)).length === 0 ? true : undefined), 5000);
+    assert.deepEqual(await run.webdriver.handles(), [mainHandle]);
+
+    // Opened again for the last test, which closes it with the main window;
+    // the time from the call to the manual's first painted text is reported.
+    await run.webdriver.switchTo(mainHandle);
+    const asked = Date.now();
+    assert.deepEqual(await invoke(run, 'open_manual'), { status: 200, body: 'null' });
+    const handle = await waitFor('the manual window', async () => (await run.webdriver.handles()).find((h) => h !== mainHandle));
+    await run.webdriver.switchTo(handle);
+    const painted = await waitFor('the manual\'s first paint', () =>
+      run.webdriver.run(
+        `const paint = performance.getEntriesByType('paint').find((e) => e.name === 'first-contentful-paint');
+         return paint && document.querySelector('article.doc h1') ? [performance.timeOrigin, paint.startTime] : null;`,
+      ).then((v) => v ?? undefined));
+    t.diagnostic(`manual text painted ${(painted[0] + painted[1] - asked).toFixed(0)} ms after open_manual, ${painted[1].toFixed(0)} ms after its page began to load`);
+    await run.webdriver.switchTo(mainHandle);
   });
 
   test('closing the main window closes the manual and the program exits with status 0', async () => {

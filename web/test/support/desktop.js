@@ -226,6 +226,23 @@ export async function topWindows(display) {
   return windows;
 }
 
+/** The sizes of the icons a top-level window, found by its title, carries for the window manager, from xprop. */
+export async function windowIconSizes(display, title) {
+  const output = async (command, args) => {
+    const child = spawn(command, args, { env: { ...process.env, DISPLAY: display }, stdio: ['ignore', 'pipe', 'pipe'] });
+    let text = '';
+    child.stdout.on('data', (d) => (text += d));
+    const code = await new Promise((resolve) => child.once('exit', resolve));
+    if (code !== 0) throw new Error(`${command} exited with ${code}`);
+    return text;
+  };
+  const listing = await output('xwininfo', ['-root', '-children']);
+  const id = listing.split('\n').find((line) => line.includes(`"${title}"`))?.trim().split(' ')[0];
+  if (!id) throw new Error(`no window titled ${title}`);
+  const icons = await output('xprop', ['-len', '1000000', '-id', id, '_NET_WM_ICON']);
+  return [...icons.matchAll(/Icon \((\d+) x (\d+)\)/g)].map((m) => [Number(m[1]), Number(m[2])]);
+}
+
 /** The names of the program's threads, from /proc. */
 export function threadNames(pid) {
   return readdirSync(`/proc/${pid}/task`).map((t) => {

@@ -1,0 +1,55 @@
+// The manual's renderer, Markdown in and HTML out: cross-references, heading
+// ids, figures with captions, web addresses that cannot be followed.
+import { test } from 'node:test';
+import assert from 'node:assert/strict';
+import { figureMapFrom, headingId, renderManual } from '../../src/manual/render.js';
+
+const figures = figureMapFrom({ '../figures/fig1-axes.png': '/assets/fig1-axes-Btt1mxNe.png' });
+const render = (markdown) => renderManual(markdown, figures).trim();
+
+test('the renderer, case by case: each Markdown line holds its expected HTML', () => {
+  const cases = [
+    // A cross-reference becomes a link; the point that ends the sentence stays outside.
+    ['Voir section 5.2.', '<p>Voir <a href="#s-5.2">section 5.2</a>.</p>'],
+    ['Voir la section 3, puis la suite.', '<p>Voir la <a href="#s-3">section 3</a>, puis la suite.</p>'],
+    // A plural, a word that ends in "section", a section with its dimensions: plain text.
+    ['Les sections 5.1 à 5.4 restent telles.', '<p>Les sections 5.1 à 5.4 restent telles.</p>'],
+    ['Une subsection 4 reste.', '<p>Une subsection 4 reste.</p>'],
+    ['Une section de 3 × 5 mm.', '<p>Une section de 3 × 5 mm.</p>'],
+    // Inside a table and a block quote, the rewriting on the source still links.
+    ['| a |\n|---|\n| section 10.4 |', '<td><a href="#s-10.4">section 10.4</a></td>'],
+    ['> comme en section 7.', '<blockquote>\n<p>comme en <a href="#s-7">section 7</a>.</p>\n</blockquote>'],
+    // Heading ids from the leading number; a title without one is s-0.
+    ['# Manuel de vibrel-sim', '<h1 id="s-0">Manuel de vibrel-sim</h1>'],
+    ['## 1. Présentation et lancement', '<h2 id="s-1">1. Présentation et lancement</h2>'],
+    ["### 10.4 D'où viennent les modes", '<h3 id="s-10.4">10.4 D&#39;où viennent les modes</h3>'],
+    ['## 12. *Exemples* pas à pas', '<h2 id="s-12">12. <em>Exemples</em> pas à pas</h2>'],
+    // A figure: class fig, its hashed address, its text as alt and as caption, escaped.
+    ['![Deux plans de flexion](figures/fig1-axes.png)',
+      '<p><img class="fig" src="/assets/fig1-axes-Btt1mxNe.png" alt="Deux plans de flexion" loading="lazy" decoding="async"><span class="caption">Deux plans de flexion</span></p>'],
+    ['![A < B & "C"](figures/fig1-axes.png)', 'alt="A &lt; B &amp; &quot;C&quot;" loading="lazy" decoding="async"><span class="caption">A &lt; B &amp; &quot;C&quot;</span>'],
+    // A figure the map does not know keeps its written path.
+    ['![Inconnue](figures/fig99-x.png)', '<img class="fig" src="figures/fig99-x.png" alt="Inconnue"'],
+    // Web addresses, bare or in a link, are shown but cannot be followed.
+    ['Voir https://exemple.fr/vibrel ici.', '<p>Voir <span class="url">https://exemple.fr/vibrel</span> ici.</p>'],
+    ['Le [site du fabricant](https://exemple.fr).', '<p>Le <span class="url">site du fabricant</span>.</p>'],
+    ['Un [renvoi](#s-9) direct.', '<p>Un <a href="#s-9">renvoi</a> direct.</p>'],
+  ];
+  for (const [markdown, html] of cases) assert.ok(render(markdown).includes(html), `${markdown}\n→ ${render(markdown)}`);
+});
+
+test('heading ids from rendered headings, tags and all', () => {
+  const cases = [
+    ['1. Présentation', 's-1'], ['<em>5.4</em> Le tableau', 's-5.4'], ['10.4 D&#39;où', 's-10.4'],
+    ['Manuel de vibrel-sim', 's-0'], ['  3.1 La forme', 's-3.1'], ['12 exemples', 's-12'],
+  ];
+  for (const [html, id] of cases) assert.equal(headingId(html), id, html);
+});
+
+test('the figure map is keyed by the path the text writes, whatever folder the build found the file in', () => {
+  const map = figureMapFrom({ '../figures/fig2-modes.png': '/assets/fig2-modes-abcdefgh.png', '/x/figures/fig3-inertie.png': '/assets/fig3-inertie-12345678.png' });
+  assert.deepEqual([...map], [
+    ['figures/fig2-modes.png', '/assets/fig2-modes-abcdefgh.png'],
+    ['figures/fig3-inertie.png', '/assets/fig3-inertie-12345678.png'],
+  ]);
+});
