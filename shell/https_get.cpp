@@ -104,6 +104,7 @@ Result<std::string> https_get(const std::string& url, const HttpsLimits& limits,
   curl_easy_setopt(c, CURLOPT_CONNECTTIMEOUT, limits.connect_seconds);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_LIMIT, 1L);
   curl_easy_setopt(c, CURLOPT_LOW_SPEED_TIME, limits.stall_seconds);
+  curl_easy_setopt(c, CURLOPT_TIMEOUT, limits.total_seconds);
   curl_easy_setopt(c, CURLOPT_NOSIGNAL, 1L);
   curl_easy_setopt(c, CURLOPT_USERAGENT, "vibrel-sim");
   curl_easy_setopt(c, CURLOPT_ERRORBUFFER, detail);

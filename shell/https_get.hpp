@@ -13,10 +13,12 @@
 namespace vibrel::shell {
 
 struct HttpsLimits {
-  long connect_seconds = 15;
+  long connect_seconds;
   // A transfer that receives nothing for this long has stalled and ends.
-  long stall_seconds = 30;
-  std::size_t max_bytes = 1 << 20;
+  long stall_seconds;
+  // Even a transfer that trickles ends after this long.
+  long total_seconds;
+  std::size_t max_bytes;
 };
 
 struct HttpsTrust {

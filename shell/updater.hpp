@@ -27,8 +27,8 @@ struct UpdaterSettings {
   std::string pubkey;                  // Base64 text of a minisign public-key file
   std::string windows_install_mode;    // how the Windows installer runs; not used on Linux
   HttpsTrust trust;
-  HttpsLimits manifest_limits{15, 30, std::size_t{1} << 20};
-  HttpsLimits download_limits{15, 30, std::size_t{1} << 30};
+  HttpsLimits manifest_limits{15, 30, 60, std::size_t{1} << 20};
+  HttpsLimits download_limits{15, 30, 3600, std::size_t{1} << 30};
 };
 
 struct UpdateOffer {

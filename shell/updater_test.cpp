@@ -211,13 +211,14 @@ class UpdaterTest : public ::testing::Test {
     return program;
   }
 
-  static Updater updater_for(const std::string& endpoint, const fs::path& program) {
+  static Updater updater_for(const std::string& endpoint, const fs::path& program,
+                             std::size_t max_download = std::size_t{1} << 26) {
     UpdaterSettings settings;
     settings.endpoints = {endpoint};
     settings.pubkey = base64(read_file(dir_ / "maker.pub"));
     settings.trust.test_authority = (dir_ / "ca.pem").string();
-    settings.manifest_limits = {2, 1, 1 << 20};
-    settings.download_limits = {2, 1, 1 << 26};
+    settings.manifest_limits = {2, 1, 10, 1 << 20};
+    settings.download_limits = {2, 1, 10, max_download};
     return Updater(settings, "0.0.10", ProgramImage{program, {program.string()}});
   }
 
@@ -309,6 +310,7 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
     bool rogue = false;         // served with a certificate the test authority did not sign
     bool plain_endpoint = false;
     const char* error;  // the start of the text
+    std::size_t max_download = std::size_t{1} << 26;
   };
   const auto man = [&](const std::string& sig, const std::string& url = "") {
     return manifest("0.0.11", url.empty() ? server_->url("/f/file") : url, sig);
@@ -337,6 +339,7 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
        "téléchargement interrompu après 11 octets"},
       {"stalled download", man(good_sig), {Route::Kind::Stall, ""}, false, false,
        "le serveur ne répond plus (délai dépassé)"},
+      {"oversized download", man(good_sig), whole, false, false, "réponse trop volumineuse (plus de 16 octets)", 16},
       {"malformed manifest", R"({"version": "0.0.11", "platforms": )", whole, false, false,
        "manifeste de mise à jour illisible : ce n'est pas un objet JSON"},
       {"unversioned manifest", R"({"version": "onze", "platforms": {}})", whole, false, false,
@@ -352,7 +355,7 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
     if (c.plain_endpoint) endpoint = "http" + endpoint.substr(5);
     const fs::path program = program_copy();
     const std::string before = read_file(program);
-    Updater updater = updater_for(endpoint, program);
+    Updater updater = updater_for(endpoint, program, c.max_download);
     std::string error;
     auto offer = updater.check();
     if (!offer) {
