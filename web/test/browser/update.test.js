@@ -96,6 +96,7 @@ async function pageOffered(browser, endpoint, program) {
   });
   assert.ok(response.ok, `the host refused the updater script: ${await response.text()}`);
   const session = await openPage(browser, host, {
+    realUpdateCheck: true,
     setup: (page) =>
       page.addInitScript(() => {
         // Every text given to the status line, as it is given.
