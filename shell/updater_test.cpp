@@ -26,6 +26,13 @@ namespace {
 
 namespace fs = std::filesystem;
 
+// The server below shakes hands through GLib's TLS backend, which runs GnuTLS
+// on worker threads behind locks that ThreadSanitizer cannot see: under it,
+// only races inside those libraries are reported, so the network tests are
+// left out there. The updater's own threads still run under it in the
+// permission tests, which run its commands.
+#if !defined(__SANITIZE_THREAD__)
+
 std::string read_file(const fs::path& path) {
   std::ifstream in(path, std::ios::binary);
   return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -370,6 +377,8 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
     }
   }
 }
+
+#endif  // !defined(__SANITIZE_THREAD__)
 
 TEST(SemVer, OrdersByPrecedence) {
   // Each version ranks strictly below the next.
