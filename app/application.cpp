@@ -5,6 +5,7 @@
 
 #include "app/dispatch_command.hpp"
 #include "app/model_for_params.hpp"
+#include "shell/updater.hpp"
 
 namespace vibrel {
 
@@ -30,6 +31,7 @@ shell::Application make_application(std::shared_ptr<App> app, const AppConfig& c
   shell::Application out;
   out.windows = config.windows;
   out.permissions = config.permissions;
+  out.updater = std::make_shared<shell::Updater>(config.updater, config.version, shell::this_program());
   out.setup = [app, context](shell::Shell& shell) -> shell::Failure {
     *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"),
                                                 shell::TaskPool::start(search_threads(), "search", search_nice));

@@ -38,6 +38,7 @@ class TestShell final : public shell::Shell {
     windows.erase(label);
     return std::nullopt;
   }
+  void listen(const std::string&, const std::string&) override {}
   void emit(const std::string& event, const std::string& payload) override {
     std::lock_guard lock(mutex);
     events.emplace_back(event, payload);

@@ -17,6 +17,7 @@ class BenchShell final : public shell::Shell {
   bool has_window(const std::string&) const override { return false; }
   shell::Failure focus_window(const std::string&) override { return std::nullopt; }
   shell::Failure close_window(const std::string&) override { return std::nullopt; }
+  void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   void post(std::function<void()> task) override { task(); }
   std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return std::nullopt; }

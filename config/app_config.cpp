@@ -1,7 +1,8 @@
 #include "config/app_config.hpp"
 
-#include <cctype>
 #include <stdexcept>
+
+#include "shell/semver.hpp"
 
 namespace vibrel {
 
@@ -9,18 +10,19 @@ namespace {
 
 constexpr shell::Rgba page_background{10, 14, 21, 255};  // #0A0E15, the page's own background
 
-// major.minor.patch, each a number without a leading zero.
-bool is_semantic_version(const std::string& text) {
-  int parts = 0;
-  std::size_t i = 0;
-  while (i < text.size()) {
-    std::size_t start = i;
-    while (i < text.size() && std::isdigit(static_cast<unsigned char>(text[i]))) ++i;
-    if (i == start || (text[start] == '0' && i - start > 1)) return false;
-    ++parts;
-    if (i < text.size() && (text[i++] != '.' || i == text.size())) return false;
-  }
-  return parts == 3;
+// The maker's update-signing key: the Base64 text of its minisign public-key
+// file. The secret key never enters the repository.
+constexpr const char* update_pubkey =
+    "dW50cnVzdGVkIGNvbW1lbnQ6IG1pbmlzaWduIHB1YmxpYyBrZXkgMzZFOUMyNjM2MjAzMEUwQwpSV1FNRGdOaVk4THBObEx2YVdvbUNEZTN4"
+    "cmYzU0pJanlVNzlaUlF2TngxSjlkVGgycGV3aHhrdgo=";
+
+// The shell's core commands that every page of the application may call.
+std::set<std::string> core_default() { return {"plugin:event|listen"}; }
+
+std::set<std::string> with_core(std::initializer_list<std::string> extra) {
+  auto granted = core_default();
+  granted.insert(extra);
+  return granted;
 }
 
 }  // namespace
@@ -34,10 +36,17 @@ AppConfig build_app_config() {
   config.product_name = "vibrel-sim";
   config.version = "0.0.10";
   config.windows = {{"main", "index.html", "QUIB · vibrel-sim · fréquences par axe", 1600, 960, page_background}};
-  // Shell commands by window: the manual's page may close its own window
-  // (Escape); the main page may not close a window by script.
-  config.permissions = {{"main", {}}, {"manual", {"plugin:window|close"}}};
-  if (!is_semantic_version(config.version)) throw std::runtime_error("version is not a semantic version");
+  // Shell commands by window: updating and restarting belong to the main
+  // page; closing a window by script to the manual's page (Escape).
+  config.permissions = {
+      {"main", with_core({"plugin:process|restart", "plugin:updater|check", "plugin:updater|download",
+                          "plugin:updater|install", "plugin:updater|download_and_install"})},
+      {"manual", with_core({"plugin:window|close"})},
+  };
+  config.updater.endpoints = {"https://updates.quib.ch/vibrel-sim/latest.json"};
+  config.updater.pubkey = update_pubkey;
+  config.updater.windows_install_mode = "passive";
+  if (!shell::parse_semver(config.version)) throw std::runtime_error("version is not a semantic version");
   for (const auto& [label, granted] : config.permissions) {
     if (label.empty()) throw std::runtime_error("empty window label in the permission lists");
   }

@@ -1,7 +1,8 @@
 #pragma once
 // The built-in configuration: the product's identity, the windows the shell
-// opens at start, the manual window, and the shell commands each window's
-// page may call. Constant, compiled in; nothing is read at run time.
+// opens at start, the manual window, the shell commands each window's page
+// may call, and the updater's server and key. Constant, compiled in; nothing
+// is read at run time.
 
 #include <map>
 #include <set>
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "shell/shell.hpp"
+#include "shell/updater.hpp"
 
 namespace vibrel {
 
@@ -17,6 +19,7 @@ struct AppConfig {
   std::string version;
   std::vector<shell::WindowSpec> windows;  // created at start
   std::map<std::string, std::set<std::string>> permissions;  // by window label
+  shell::UpdaterSettings updater;
 };
 
 // Builds and checks the configuration; throws std::runtime_error when a

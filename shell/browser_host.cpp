@@ -9,15 +9,14 @@
 
 #include <libsoup/soup.h>
 #include <sys/random.h>
-
 #include <sys/socket.h>
 
 #include <fmt/format.h>
 
 #include <cerrno>
-
 #include <cstdio>
 #include <deque>
+#include <map>
 #include <mutex>
 #include <set>
 #include <utility>
@@ -27,6 +26,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/updater.hpp"
 
 namespace vibrel::shell {
 
@@ -95,10 +95,13 @@ class BrowserHost final : public Shell {
     return std::nullopt;
   }
 
+  void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
+
   void emit(const std::string& event, const std::string& json_payload) override {
     std::string frame = fmt::format("event: {}\ndata: {}\n\n", event, json_payload);
-    post_to_main([this, frame = std::move(frame)] {
-      for (SoupServerMessage* msg : streams_) {
+    post_to_main([this, event, frame = std::move(frame)] {
+      for (const auto& [msg, window] : streams_) {
+        if (!listening_.count({window, event})) continue;
         soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY, frame.data(),
                                  frame.size());
         soup_server_message_unpause(msg);
@@ -173,12 +176,13 @@ class BrowserHost final : public Shell {
       if (path.starts_with("/ipc/")) return serve_command(msg, path.substr(5), headers);
 #ifdef VIBREL_TEST_SEAMS
       if (path == "/__test/dialogs") return script_dialogs(msg);
+      if (path == "/__test/updater") return script_updater(msg);
 #endif
       return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
     }
     if (method != "GET" && method != "HEAD") return answer_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "méthode refusée");
     if (!(by_header || by_query || by_cookie)) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "jeton absent ou faux");
-    if (path == "/events") return open_stream(msg);
+    if (path == "/events") return open_stream(msg, window_of(headers));
     auto asset = load_asset(path);
     if (!asset) return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
     if (by_query) {
@@ -192,7 +196,12 @@ class BrowserHost final : public Shell {
     g_bytes_unref(owned);
   }
 
-  void open_stream(SoupServerMessage* msg) {
+  static std::string window_of(SoupMessageHeaders* headers) {
+    const char* window = soup_message_headers_get_one(headers, "X-Vibrel-Window");
+    return window ? window : "main";
+  }
+
+  void open_stream(SoupServerMessage* msg, std::string window) {
     SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
     soup_message_headers_set_content_type(out, "text/event-stream", nullptr);
     soup_message_headers_set_encoding(out, SOUP_ENCODING_CHUNKED);
@@ -201,20 +210,24 @@ class BrowserHost final : public Shell {
     soup_message_body_set_accumulate(body, FALSE);
     static constexpr char hello[] = ": vibrel-sim\n\n";
     soup_message_body_append(body, SOUP_MEMORY_STATIC, hello, sizeof hello - 1);
-    streams_.insert(msg);
+    streams_.emplace(msg, std::move(window));
     g_signal_connect(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer self) {
                        static_cast<BrowserHost*>(self)->streams_.erase(m);
                      }),
                      this);
   }
 
-  void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
-    SoupMessageBody* request = soup_server_message_get_request_body(msg);
-    GBytes* flat = soup_message_body_flatten(request);
+  static std::string body_of(SoupServerMessage* msg) {
+    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(msg));
     gsize size = 0;
     const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
     std::string body(data ? data : "", size);
     g_bytes_unref(flat);
+    return body;
+  }
+
+  void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
+    std::string body = body_of(msg);
 
     const char* type = soup_message_headers_get_content_type(headers, nullptr);
     std::variant<nlohmann::json, RawBytes> args;
@@ -225,7 +238,6 @@ class BrowserHost final : public Shell {
       if (parsed.is_discarded()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "corps JSON illisible");
       args = std::move(parsed);
     }
-    const char* window = soup_message_headers_get_one(headers, "X-Vibrel-Window");
 
     // The reply may come from any thread and after the client has gone:
     // the message is kept alive and answered on the main loop only.
@@ -281,16 +293,12 @@ class BrowserHost final : public Shell {
       });
     });
     pending->caller_gone = reply.caller_gone();
-    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window ? window : "main", reply});
+    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window_of(headers), reply});
   }
 
 #ifdef VIBREL_TEST_SEAMS
   void script_dialogs(SoupServerMessage* msg) {
-    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(msg));
-    gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
-    auto list = nlohmann::json::parse(std::string(data ? data : "", size), nullptr, false);
-    g_bytes_unref(flat);
+    auto list = nlohmann::json::parse(body_of(msg), nullptr, false);
     if (!list.is_array()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "tableau JSON attendu");
     std::lock_guard lock(dialog_mutex_);
     for (const auto& item : list) {
@@ -304,16 +312,33 @@ class BrowserHost final : public Shell {
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
 
+  // Points the updater at a test's own server: its manifest addresses, its
+  // signing key, the test authority that signed its certificate, and a copy
+  // of a program to install over and restart, never the host's own file.
+  void script_updater(SoupServerMessage* msg) {
+    auto body = nlohmann::json::parse(body_of(msg), nullptr, false);
+    if (!body.is_object()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "objet JSON attendu");
+    UpdaterSettings settings;
+    settings.endpoints = body.value("endpoints", std::vector<std::string>{});
+    settings.pubkey = body.value("pubkey", "");
+    settings.trust.test_authority = body.value("authority", "");
+    const std::string program = body.value("program", "");
+    app_.updater = std::make_shared<Updater>(settings, app_.updater->current_version(), ProgramImage{program, {program}});
+    soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
+    soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
+  }
+
   std::mutex dialog_mutex_;
   std::deque<std::optional<std::filesystem::path>> dialog_answers_;
 #endif
 
-  const Application& app_;
+  Application app_;  // a copy: a test build may point its updater elsewhere
   const std::string token_;
   SoupServer* server_ = nullptr;
   unsigned port_ = 0;
   std::set<std::string> windows_;
-  std::set<SoupServerMessage*> streams_;
+  std::map<SoupServerMessage*, std::string> streams_;  // event streams, with their window's label
+  std::set<std::pair<std::string, std::string>> listening_;  // window label, event
 };
 
 }  // namespace

@@ -16,6 +16,7 @@
 #include <cstdlib>
 #include <future>
 #include <map>
+#include <set>
 #include <thread>
 #include <vector>
 
@@ -106,11 +107,14 @@ class DesktopHost final : public Shell {
     return std::nullopt;
   }
 
+  void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
+
   void emit(const std::string& event, const std::string& json_payload) override {
     std::string script = fmt::format("window.__vibrelEmit && window.__vibrelEmit({}, {});",
                                      nlohmann::json(event).dump(), nlohmann::json(json_payload).dump());
-    post_to_main([this, script = std::move(script)] {
+    post_to_main([this, event, script = std::move(script)] {
       for (const auto& [label, w] : windows_) {
+        if (!listening_.count({label, event})) continue;
         webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                             nullptr);
       }
@@ -256,6 +260,7 @@ class DesktopHost final : public Shell {
     DesktopHost* host = w->host;
     std::string label = w->label;
     host->windows_.erase(label);
+    std::erase_if(host->listening_, [&label](const auto& entry) { return entry.first == label; });
     delete w;
     if (host->app_.on_window_event) host->app_.on_window_event(*host, label, WindowEvent::Destroyed);
     if (host->windows_.empty()) {
@@ -402,6 +407,7 @@ class DesktopHost final : public Shell {
   std::thread::id main_thread_;
   WebKitWebContext* context_ = nullptr;
   std::map<std::string, Window*> windows_;
+  std::set<std::pair<std::string, std::string>> listening_;  // window label, event
 };
 
 }  // namespace

@@ -8,6 +8,7 @@
 #include <filesystem>
 #include <functional>
 #include <map>
+#include <memory>
 #include <optional>
 #include <set>
 #include <string>
@@ -16,6 +17,8 @@
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {
+
+class Updater;
 
 struct Rgba {
   std::uint8_t r, g, b, a;
@@ -59,7 +62,11 @@ class Shell {
   virtual Failure focus_window(const std::string& label) = 0;
   virtual Failure close_window(const std::string& label) = 0;
 
-  // From any thread; never waits for the main thread.
+  // From the main thread: from now on the page in `window` receives `event`.
+  virtual void listen(const std::string& window, const std::string& event) = 0;
+
+  // From any thread; never waits for the main thread. Only the windows that
+  // listen to `event` receive it.
   virtual void emit(const std::string& event, const std::string& json_payload) = 0;
   virtual void post(std::function<void()> task) = 0;
 
@@ -79,6 +86,8 @@ struct Application {
   std::function<void(Shell&, const std::string& label, WindowEvent)> on_window_event;
   // Returns false, without replying, for a name it does not know.
   std::function<bool(Shell&, Invocation&&)> on_command;
+  // Behind the shell's update and restart commands.
+  std::shared_ptr<Updater> updater;
 };
 
 // Routes one call from a page: the shell's own commands after the calling

@@ -67,8 +67,12 @@ async function readStream(reader) {
   }
 }
 
-/** Registers a handler for an event sent to every window; resolves once the registration stands. */
+/**
+ * Registers a handler for an event sent to every window; resolves once the registration stands.
+ * The shell sends a window only the events it has asked for, if its permissions let it listen.
+ */
 export async function listenEvent(name, handler) {
+  if (!listeners.has(name)) await invokeCommand('plugin:event|listen', { event: name });
   if (!listeners.has(name)) listeners.set(name, []);
   listeners.get(name).push(handler);
   if (window.location.protocol.startsWith('http')) {

@@ -12,6 +12,7 @@ import { tmpdir } from 'node:os';
 import { deflateSync } from 'node:zlib';
 import { join } from 'node:path';
 import { BINARY } from './host.js';
+import { offlineEnv } from './chromium.js';
 
 export const DRIVER = process.env.VIBREL_WEBDRIVER ?? '/usr/bin/WebKitWebDriver';
 const XVFB = '/usr/bin/Xvfb';
@@ -287,7 +288,7 @@ export async function launchDesktop({ watch, attachWhen } = {}) {
     delete env.WAYLAND_DISPLAY;
     delete env.GDK_BACKEND;
     run.launchedAt = performance.timeOrigin + performance.now();
-    run.program = track(spawn(BINARY, ['--automation'], { env, stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
+    run.program = track(spawn(BINARY, ['--automation'], { env: offlineEnv(env), stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
     run.watched = watch?.(framebuffer);
     await waitFor('the program\'s inspector server', () => {
       if (run.program.exitCode !== null) throw new Error(`the program exited with ${run.program.exitCode}: ${run.program.stderrText}`);

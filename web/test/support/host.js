@@ -5,7 +5,7 @@ import { createInterface } from 'node:readline';
 import { existsSync, mkdirSync } from 'node:fs';
 import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
-import { CHROMIUM_ARGS, CHROMIUM_PATH } from './chromium.js';
+import { CHROMIUM_ARGS, CHROMIUM_PATH, offlineEnv } from './chromium.js';
 import { startStubHost } from './stub-host.js';
 
 const root = fileURLToPath(new URL('../../../', import.meta.url));
@@ -18,7 +18,7 @@ export const usingStub = useStub;
 export const hostAvailable = () => useStub || existsSync(BINARY);
 
 async function startRealHost({ cwd } = {}) {
-  const child = spawn(BINARY, ['--serve'], { cwd, stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(BINARY, ['--serve'], { cwd, env: offlineEnv(), stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: child.stdout });
   const url = await new Promise((resolve, reject) => {
     const timer = setTimeout(() => reject(new Error('the browser host printed no address')), 10000);
@@ -54,10 +54,15 @@ export function launchBrowser() {
 /**
  * A page on a fresh host. `errors` collects console errors and page errors;
  * `updates` the parsed bodies of every `update` request, `commands` every
- * command name in order.
+ * command name in order. The page's update check finds no update, without
+ * asking the maker's server, unless `realUpdateCheck` lets it through to the host.
  */
-export async function openPage(browser, host, { setup } = {}) {
+export async function openPage(browser, host, { setup, realUpdateCheck = false } = {}) {
   const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+  if (!realUpdateCheck) {
+    await page.route(/\/ipc\/plugin:updater(\||%7C)check$/, (route) =>
+      route.fulfill({ status: 200, contentType: 'application/json', body: 'null' }));
+  }
   const errors = [];
   const commands = [];
   const updates = [];

@@ -193,6 +193,8 @@ export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs =
     fe_geometry: feGeometry,
     samples: () => samples({ seconds: lastParams.sound_seconds }),
     open_manual: () => null,
+    'plugin:event|listen': () => null,
+    'plugin:updater|check': () => null,
   };
   for (const [name, reply] of Object.entries(replies)) {
     const stub = handlers[name] ?? (() => null);

@@ -1,0 +1,79 @@
+#include "shell/program_image.hpp"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <fmt/format.h>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+
+namespace vibrel::shell {
+
+ProgramImage this_program() {
+  ProgramImage image;
+  std::error_code error;
+  image.file = std::filesystem::read_symlink("/proc/self/exe", error);
+  std::ifstream cmdline("/proc/self/cmdline", std::ios::binary);
+  std::string all((std::istreambuf_iterator<char>(cmdline)), std::istreambuf_iterator<char>());
+  for (std::size_t start = 0; start < all.size();) {
+    std::size_t end = all.find('\0', start);
+    if (end == std::string::npos) end = all.size();
+    image.args.push_back(all.substr(start, end - start));
+    start = end + 1;
+  }
+  if (image.args.empty()) image.args.push_back(image.file.string());
+  return image;
+}
+
+std::optional<std::string> replace_program_file(const std::filesystem::path& program, const std::string& bytes) {
+  const auto failed = [&](const char* step) {
+    return fmt::format("installation impossible ({} {}) : {}", step, program.parent_path().string(),
+                       std::strerror(errno));
+  };
+  std::string temp = (program.parent_path() / (program.filename().string() + ".update-XXXXXX")).string();
+  int fd = mkstemp(temp.data());
+  if (fd < 0) return failed("écriture dans");
+  const auto abandon = [&](const char* step) {
+    std::string text = failed(step);
+    close(fd);
+    unlink(temp.c_str());
+    return text;
+  };
+  for (std::size_t done = 0; done < bytes.size();) {
+    ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return abandon("écriture dans");
+    done += static_cast<std::size_t>(n);
+  }
+  if (fsync(fd) != 0) return abandon("écriture dans");
+  if (fchmod(fd, 0755) != 0) return abandon("droits dans");
+  if (close(fd) != 0) {
+    std::string text = failed("écriture dans");
+    unlink(temp.c_str());
+    return text;
+  }
+  // The rename is atomic: the program file is either the old one or the new.
+  if (std::rename(temp.c_str(), program.c_str()) != 0) {
+    std::string text = failed("remplacement dans");
+    unlink(temp.c_str());
+    return text;
+  }
+  return std::nullopt;
+}
+
+std::string exec_program(const ProgramImage& image) {
+  std::vector<char*> argv;
+  for (const auto& a : image.args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  std::fflush(stdout);
+  std::fflush(stderr);
+  execv(image.file.c_str(), argv.data());
+  return fmt::format("redémarrage impossible ({}) : {}", image.file.string(), std::strerror(errno));
+}
+
+}  // namespace vibrel::shell
