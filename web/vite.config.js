@@ -1,10 +1,12 @@
 // Builds the two pages into dist/ at the repository root, which the back end
 // embeds: every file under /assets/ with an eight-character content hash, the
 // toolkit as a module of its own shared by both pages, nothing inlined.
-import { resolve } from 'node:path';
+import { dirname, resolve } from 'node:path';
+import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 
-const here = import.meta.dirname;
+// Node 18 has no import.meta.dirname.
+const here = dirname(fileURLToPath(import.meta.url));
 
 // The main page's entry is called "main" in the output, whatever its page's name.
 const outputName = (name) => (name === 'index' ? 'main' : name);
