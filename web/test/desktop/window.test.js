@@ -26,7 +26,12 @@ const invoke = (run, name, args = {}) =>
 
 const windowsTitled = async (run, title) => (await topWindows(run.display)).filter((w) => w.title === title);
 
-describe('desktop window', { skip: !desktopAvailable() && 'needs build/vibrel-sim, WebKitWebDriver and Xvfb' }, () => {
+// On a developer's machine without the tools the suite is skipped; in CI a
+// missing tool is a failure, never a silent skip.
+const missing = !desktopAvailable() && 'needs build/vibrel-sim, WebKitWebDriver and Xvfb';
+if (missing && process.env.CI) throw new Error(`desktop tests cannot run: ${missing}`);
+
+describe('desktop window', { skip: missing }, () => {
   let run;
   let watch;
   let mainHandle;
