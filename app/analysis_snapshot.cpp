@@ -24,53 +24,6 @@ namespace vibrel {
 
 namespace {
 
-constexpr const char* family_names[] = {"axe 1", "axe 2", "torsion", "traction", "plan xy", "selon z"};
-
-const char* family_name(std::uint8_t code) { return code < 6 ? family_names[code] : ""; }
-
-// Largest and smallest that skip a value that is not a number.
-double max_of(std::initializer_list<double> values) {
-  double out = -INFINITY;
-  for (double v : values) if (!std::isnan(v)) out = std::max(out, v);
-  return out;
-}
-
-void write_optional_note(JsonWriter& w, double f) {
-  if (f <= 20000) {
-    w.string(note_text(f));
-  } else {
-    w.null();
-  }
-}
-
-void write_bending(JsonWriter& w, const Params& p, const Model& m) {
-  // The n-th finite-element mode of families "axe 1" and "axe 2".
-  std::vector<double> fam[2];
-  for (const FeModeInfo& r : m.fe_rows) {
-    if (r.family < 2) fam[r.family].push_back(r.freq);
-  }
-  w.begin_array();
-  for (std::size_t i = 0; i < m.beam_rows.size(); ++i) {
-    const auto& row = m.beam_rows[i];
-    w.begin_object().key("name").string(mode_label(p.fixation, i));
-    w.key("nodes").integer(mode_node_count(p.fixation, i));
-    w.key("f1").number(row[0]).key("f1t").number(row[1]).key("f2").number(row[2]).key("f2t").number(row[3]);
-    w.key("note1");
-    write_optional_note(w, row[1]);
-    for (int a = 0; a < 2; ++a) {
-      w.key(a == 0 ? "fe1" : "fe2");
-      if (i < fam[a].size()) {
-        w.number(fam[a][i]);
-      } else {
-        w.null();
-      }
-    }
-    const Pair tau = i < m.decay_times.size() ? m.decay_times[i] : Pair{0, 0};
-    w.key("tau1").number(tau[0]).key("tau2").number(tau[1]).end_object();
-  }
-  w.end_array();
-}
-
 void clamp_tuning(Params& p, const Model& m) {
   // The clamp applies only against modes that exist: while none is known
   // (first solve, failed solve, invalid section) the page's choice is kept.
@@ -119,37 +72,6 @@ void write_tuning(JsonWriter& w, const Params& p, const Model& m, double develop
                                                      fields.e, fields.rho, fields.nu, p.fixation));
   w.key("sens").number(2 * f_t / lp).end_object();
   beat(lp, f_t);
-}
-
-void write_response(JsonWriter& w, const Model& m) {
-  w.key("response");
-  if (m.doublet_members.size() != 2) {
-    w.null();
-    return;
-  }
-  const DoubletMember& a = m.doublet_members[0];
-  const DoubletMember& b = m.doublet_members[1];
-  const double w1 = a.amp * a.amp;
-  const double w2 = b.amp * b.amp;
-  const double beat = std::abs(b.freq - a.freq);
-  const double depth = std::min(w1, w2) / max_of({w1, w2, 1e-12});
-  const char* verdict = beat < 1     ? "gonflement lent"
-                        : beat <= 6  ? "« whoua-whoua » net"
-                        : beat <= 15 ? "flottement"
-                                     : "rugosité, deux notes";
-  auto finite_or = [](double tau) { return std::isfinite(tau) ? tau : 0.0; };
-  const double span = std::min(3 * max_of({0.1, finite_or(a.tau), finite_or(b.tau)}), 60.0);
-  w.begin_object().key("label1").string(a.label).key("label2").string(b.label);
-  w.key("w1").number(w1).key("w2").number(w2).key("beat").number(beat).key("f1").number(a.freq);
-  w.key("depth").number(depth).key("verdict").string(verdict).key("env").begin_array();
-  const double dw = 2 * std::numbers::pi * (a.freq - b.freq);
-  for (int k = 0; k < 600; ++k) {
-    const double t = k * span / 600;
-    const double e1 = w1 * std::exp(-t / a.tau);
-    const double e2 = w2 * std::exp(-t / b.tau);
-    w.point(t, std::sqrt(std::max(0.0, e1 * e1 + e2 * e2 + 2 * e1 * e2 * std::cos(dw * t))));
-  }
-  w.end_array().end_object();
 }
 
 void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const SnapshotInput& in, std::string& bode_text) {
@@ -216,7 +138,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   const bool valid = m.section_outline.has_value();
   const bool curve_valid = m.centre_line && curve_is_valid(*m.centre_line);
   const double developed = curve_valid ? curve_length(*m.centre_line) * 1000 : p.length_mm;
-  const Material material = material_in_force(p);
+  const MaterialRecord material = material_record(p);
   const SectionProps& sp = m.section_props;
   clamp_tuning(p, m);
 
@@ -224,10 +146,9 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.begin_object().key("valid").boolean(valid).key("shape_key").string(make_shape_key(p));
   w.key("polygon");
   write_points(w, valid ? *m.section_outline : Outline{});
-  w.key("props").begin_object().key("area").number(sp.area).key("centroid").point(sp.centroid[0], sp.centroid[1]);
-  w.key("i1").number(sp.i1).key("i2").number(sp.i2).key("theta1").number(sp.theta1).key("ip").number(sp.ip);
-  w.key("j").number(sp.j).key("extent_min").number(sp.extent_min).key("extent_max").number(sp.extent_max);
-  w.end_object().key("rose").begin_array();
+  w.key("props");
+  write_section_props(w, sp);
+  w.key("rose").begin_array();
   for (int k = 0; k <= 180; ++k) {
     const double th = 2.0 * k * std::numbers::pi / 180;
     const double c = std::cos(th), s = std::sin(th);
@@ -258,19 +179,15 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.end_array().key("length_mm").number(developed);
   w.key("fixation_name").string(fixation_display_name(p.fixation));
   w.key("fixation_abbr").string(fixation_abbreviation(p.fixation));
-  w.key("bending");
-  write_bending(w, p, m);
+  w.key("bending").begin_array();
+  for (const BendingModeRow& row : bending_rows(p, m)) write_bending_row(w, row);
+  w.end_array();
   w.key("torsion").numbers(m.torsion_hz).key("fe_torsion").begin_array();
   for (const FeModeInfo& r : m.fe_rows) {
     if (r.family == 2) w.number(r.freq);
   }
   w.end_array().key("fe").begin_array();
-  for (const FeModeInfo& r : m.fe_rows) {
-    w.begin_object().key("label").string(r.label).key("family").string(family_name(r.family));
-    w.key("freq").number(r.freq).key("note").string(note_text(r.freq)).key("fraction").number(r.fraction);
-    w.key("rank").integer(r.rank).key("tau").number(r.tau).key("amp").number(r.amp);
-    w.key("dir").point(r.dir[0], r.dir[1]).end_object();
-  }
+  for (const FeModeRow& row : fe_mode_rows(m)) write_fe_mode_row(w, row);
   w.end_array().key("doublet").begin_array();
   for (const DoubletMember& d : m.doublet_members) {
     w.begin_object().key("label").string(d.label).key("freq").number(d.freq).key("tau").number(d.tau);
@@ -294,9 +211,14 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   }
   w.key("target_note").string(note_text(p.target_hz)).key("tune_mode").integer(p.tune_mode);
   write_tuning(w, p, m, developed);
-  write_response(w, m);
+  w.key("response");
+  if (auto response = strike_response(m.doublet_members)) {
+    write_strike_response(w, *response);
+  } else {
+    w.null();
+  }
   w.key("material");
-  write_material(w, material.name.empty() ? "personnalisé" : material.name, material.fields);
+  write_material(w, material.name, material.fields);
   w.key("material_g").number(material.fields.e / (2 * (1 + material.fields.nu)));
   w.key("material_celerity").number(std::sqrt(material.fields.e / material.fields.rho));
   w.key("shape0").begin_array();
