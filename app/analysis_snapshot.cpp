@@ -13,6 +13,7 @@
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
+#include "physics/model/developed_length.hpp"
 #include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/partials.hpp"
@@ -101,6 +102,10 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
       w.end_array().key("wave").begin_array();
       for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
       w.end_array().end_object();
+      if (in.keep) {
+        for (const Partial& part : cache.partials) in.keep->peaks.push_back(part.freq);
+        in.keep->spectrum = spectrum;
+      }
     } else {
       w.null();
     }
@@ -113,6 +118,7 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
     cache.bode_points = bode_points(m);
     cache.bode_modes = bode_mode_curves(m);
   }
+  if (in.keep) in.keep->response = cache.bode_points;
   // The Bode part is written after `solving` and `fe_generation`; it is
   // built here, under the same lock, and placed later.
   JsonWriter b;
@@ -137,7 +143,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   const Model& m = in.model;
   const bool valid = m.section_outline.has_value();
   const bool curve_valid = m.centre_line && curve_is_valid(*m.centre_line);
-  const double developed = curve_valid ? curve_length(*m.centre_line) * 1000 : p.length_mm;
+  const double developed = developed_length_mm(p, m);
   const MaterialRecord material = material_record(p);
   const SectionProps& sp = m.section_props;
   clamp_tuning(p, m);
