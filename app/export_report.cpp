@@ -5,8 +5,10 @@
 
 #include <algorithm>
 #include <cmath>
+#include <span>
 
 #include "app/analysis_snapshot.hpp"
+#include "app/ask_file.hpp"
 #include "app/commands.hpp"
 #include "app/model_for_params.hpp"
 #include "app/report/report_canvas.hpp"
@@ -79,17 +81,9 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
     return fmt::format("échec : horodatage invalide : chiffres, « - » et « _ » seulement, {} caractères au plus",
                        stamp_max_chars);
   }
-  shell::FileDialog dialog{shell::FileDialog::Kind::Folder, "Dossier du rapport", std::nullopt, "", std::nullopt};
-  {
-    std::lock_guard lock(app.last_dir_mutex);
-    dialog.start_folder = app.last_dir;
-  }
-  const std::optional<std::filesystem::path> folder = shell.ask_path(dialog);
-  if (!folder || folder->empty()) return "";
-  {
-    std::lock_guard lock(app.last_dir_mutex);
-    app.last_dir = *folder;
-  }
+  const std::optional<std::filesystem::path> folder =
+      ask_folder(shell, app, {shell::FileDialog::Kind::Folder, "Dossier du rapport", std::nullopt, "", std::nullopt});
+  if (!folder) return "";
   const ModelState state = model_for_params(app, params);
   if (!state.model.section_outline) return "échec : section invalide";
   SnapshotSound sound;
@@ -103,8 +97,8 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
   const std::filesystem::path stem = *folder / ("vibrel-rapport-" + stamp);
   const std::filesystem::path json_path = std::filesystem::path(stem).replace_extension("json");
   const std::filesystem::path pdf_path = std::filesystem::path(stem).replace_extension("pdf");
-  const std::optional<std::string> json_error = write_replacing(json_path, json);
-  const std::optional<std::string> pdf_error = write_replacing(pdf_path, *pdf);
+  const std::optional<std::string> json_error = write_replacing(json_path, std::as_bytes(std::span(json)));
+  const std::optional<std::string> pdf_error = write_replacing(pdf_path, std::as_bytes(std::span(*pdf)));
   if (json_error || pdf_error) return "échec : " + (json_error ? *json_error : *pdf_error);
   return json_path.string() + "\n" + pdf_path.string();
 }

@@ -197,13 +197,13 @@ export function colourKey(entries) {
   );
 }
 
-/** Shows a fixed text in the page's single tooltip while the pointer is over the element. */
+/** Shows a text (fixed, or a getter read on entering) in the page's single tooltip while the pointer is over the element. */
 export function attachTooltip(el, text) {
   const tip = () => document.getElementById('tooltip');
   el.addEventListener('pointerenter', () => {
     const t = tip();
     if (!t) return;
-    t.textContent = text;
+    t.textContent = typeof text === 'function' ? text() : text;
     t.classList.add('shown');
   });
   el.addEventListener('pointermove', (e) => {
