@@ -86,9 +86,12 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
   if (!folder) return "";
   const ModelState state = model_for_params(app, params);
   if (!state.model.section_outline) return "échec : section invalide";
+  // The snapshot's reply text is not used: it is told that the response is
+  // held (the model's own key), so that only the sound, which the report
+  // needs, is written; the cache is kept up to date as by any update.
   SnapshotSound sound;
-  const std::string none;
-  analysis_snapshot(app, params, {state.model, state.solving, state.fe_generation, none, none, &sound});
+  const std::string no_sound, response_key = mode_list_key(state.model);
+  analysis_snapshot(app, params, {state.model, state.solving, state.fe_generation, no_sound, response_key, &sound});
   const Report report = fill_report(params, state, std::move(sound), std::move(date));
 
   const std::string json = serialize_report(report);
