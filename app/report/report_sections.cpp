@@ -48,6 +48,8 @@ void draw_geometry(ReportCanvas& c, const Report& r) {
   draw_row(c, "masse", fixed_text(s.mass_g, 3) + " g");
 }
 
+}  // namespace
+
 void draw_section(ReportCanvas& c, const ReportSection& section) {
   ensure_room(c, 70);
   draw_heading(c, "Section");
@@ -68,6 +70,8 @@ void draw_section(ReportCanvas& c, const ReportSection& section) {
   // The next block starts below the figure.
   c.cursor_y = std::min(c.cursor_y, y0 - 62);
 }
+
+namespace {
 
 void draw_material(ReportCanvas& c, const MaterialRecord& m) {
   const Fields& f = m.fields;

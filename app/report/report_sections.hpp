@@ -13,6 +13,10 @@ namespace vibrel {
 // "Portée de ce rapport"; a section whose data is absent is left out.
 void draw_report_sections(ReportCanvas& canvas, const Report& report);
 
+// The section "Section": its heading, the figure and beside it the rows of
+// the section's properties; the next block starts below the figure.
+void draw_section(ReportCanvas& canvas, const ReportSection& section);
+
 // The section's outline to scale with its principal axes, centred at
 // (154, cursor − 26) after asking for 60 mm; the cursor is left where it
 // was after that room check.
