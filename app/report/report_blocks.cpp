@@ -24,9 +24,12 @@ std::vector<std::u32string> words_of(std::u32string_view text) {
   return words;
 }
 
-// The value's lines within `width_mm`: whole words where they fit, a word
-// wider than the line cut where it reaches the edge.
-std::vector<std::string> value_lines(const ReportCanvas& canvas, std::string_view value, double width_mm) {
+}  // namespace
+
+// Whole words where they fit; a word wider than the line is cut where it
+// reaches the edge.
+std::vector<std::string> row_value_lines(const ReportCanvas& canvas, std::string_view value) {
+  const double width_mm = page_right_mm - value_x_mm;
   auto width = [&](std::u32string_view s) {
     return text_width_mm(canvas, encode_utf8(s), row_size_pt, canvas.font_mono);
   };
@@ -52,8 +55,6 @@ std::vector<std::string> value_lines(const ReportCanvas& canvas, std::string_vie
   return lines;
 }
 
-}  // namespace
-
 void draw_heading(ReportCanvas& canvas, std::string_view text) {
   ensure_room(canvas, 16);
   canvas.cursor_y -= 4;
@@ -62,7 +63,7 @@ void draw_heading(ReportCanvas& canvas, std::string_view text) {
 }
 
 void draw_row(ReportCanvas& canvas, std::string_view label, std::string_view value) {
-  const std::vector<std::string> lines = value_lines(canvas, value, page_right_mm - value_x_mm);
+  const std::vector<std::string> lines = row_value_lines(canvas, value);
   for (std::size_t i = 0; i < lines.size(); ++i) {
     ensure_room(canvas, 6);
     if (i == 0) draw_text(canvas, label, row_size_pt, page_left_mm, canvas.cursor_y, canvas.font_regular, LABEL_GREY);

@@ -18,6 +18,8 @@ void draw_heading(ReportCanvas& canvas, std::string_view text);
 // wider than the column up to 192 mm wraps there (between words where it
 // can) onto continuation lines, each asking for room like a row.
 void draw_row(ReportCanvas& canvas, std::string_view label, std::string_view value);
+// The lines `draw_row` sets a value on: the value itself when it fits.
+std::vector<std::string> row_value_lines(const ReportCanvas& canvas, std::string_view value);
 
 // The lines of a paragraph: words split at white space, joined greedily
 // while a line stays below 108 characters; a longer word stands alone.

@@ -38,12 +38,18 @@ PdfFontId run_font(const ReportCanvas& canvas, std::u32string_view text, PdfFont
 }
 
 // The logo fitted within 1000 × 300 pixels and laid on white paper; none
-// when it cannot be decoded.
-std::optional<RgbImage> report_logo() {
+// when it cannot be decoded. It is made once per process: the picture is
+// built in, so every report gets the same pixels.
+std::optional<RgbImage> make_report_logo() {
   Result<RgbaImage> decoded = decode_png(report_logo_png());
   if (!decoded) return std::nullopt;
   const PixelSize fitted = fit_within({decoded->width, decoded->height}, {1000, 300});
   return rgba_to_rgb_over_white(scale_lanczos3(*decoded, fitted));
+}
+
+const std::optional<RgbImage>& report_logo() {
+  static const std::optional<RgbImage> logo = make_report_logo();
+  return logo;
 }
 
 }  // namespace

@@ -53,7 +53,7 @@ struct ReportCanvas {
   std::size_t current_layer = 0;  // index of the page whose single layer is drawn on
   double cursor_y = page_top_cursor_mm;  // baseline of the next line of content, mm
   unsigned page_number = 1;
-  std::optional<RgbImage> logo;  // decoded, fitted and composited once per build
+  std::optional<RgbImage> logo;  // fitted and composited over white; none when it cannot be decoded
 };
 
 // Creates the document with page 1, embeds the three fonts and draws the

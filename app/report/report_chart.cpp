@@ -15,18 +15,18 @@ namespace {
 
 double clamp01(double v) { return std::clamp(v, 0.0, 1.0); }
 
-// The x fraction of a value within the axis, clamped to [0, 1].
+// Where v lies between lo and hi, clamped to [0, 1]; 0 (the left or bottom
+// edge) when the range is empty or reversed.
+double fraction(double v, double lo, double hi) { return hi > lo ? clamp01((v - lo) / (hi - lo)) : 0.0; }
+
+// The x fraction of a value within the axis.
 double x_fraction(double x, const ChartAxis& axis) {
   if (axis.log_x) {
-    return clamp01((std::log(std::max(x, axis.x_min)) - std::log(axis.x_min)) /
-                   (std::log(axis.x_max) - std::log(axis.x_min)));
+    if (!(axis.x_min > 0)) return 0.0;
+    return fraction(std::log(std::max(x, axis.x_min)), std::log(axis.x_min), std::log(axis.x_max));
   }
-  return clamp01((x - axis.x_min) / (axis.x_max - axis.x_min));
+  return fraction(x, axis.x_min, axis.x_max);
 }
-
-// A fraction over an empty or reversed range is NaN: such points go to the
-// left or bottom edge.
-double or_zero(double fraction) { return std::isnan(fraction) ? 0.0 : fraction; }
 
 bool axis_is_drawable(const ChartAxis& axis) {
   const bool finite = std::isfinite(axis.x_min) && std::isfinite(axis.x_max);
@@ -93,8 +93,8 @@ std::vector<Point2> chart_points(const std::vector<Point2>& points, const ChartA
   mapped.reserve(points.size());
   for (const Point2& p : points) {
     if (!(p[0] >= axis.x_min && p[0] <= axis.x_max)) continue;
-    const double fx = or_zero(x_fraction(p[0], axis));
-    const double fy = or_zero(clamp01((p[1] - y_min) / (y_max - y_min)));
+    const double fx = x_fraction(p[0], axis);
+    const double fy = std::isnan(p[1]) ? 0.0 : fraction(p[1], y_min, y_max);
     mapped.push_back({box.left + (box.right - box.left) * fx, box.bottom + (box.top - box.bottom) * fy});
   }
   return mapped;
@@ -137,7 +137,7 @@ void draw_chart(ReportCanvas& canvas, std::string_view title, double h_mm, const
     draw_tick_text(canvas, v, axis.log_x, px - 2, box.bottom - 3.5);
   }
   for (double v : linear_ticks(y_min, y_max)) {
-    const double py = box.bottom + h_mm * clamp01((v - y_min) / (y_max - y_min));
+    const double py = box.bottom + h_mm * fraction(v, y_min, y_max);
     stroke_line(canvas, {{box.left, py}, {box.right, py}}, false, RULE_GREY, 0.2);
     draw_tick_text(canvas, v, false, page_left_mm, py - 1);
   }

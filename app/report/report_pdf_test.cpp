@@ -1,7 +1,14 @@
 // A multi-page report drawn with every block, checked with tools that do not
 // share our code: Poppler's utilities and qpdf.
 
+#include <gmock/gmock.h>
 #include <gtest/gtest.h>
+#include <fmt/format.h>
+
+#include <array>
+#include <set>
+#include <sstream>
+#include <unistd.h>
 
 #include <cmath>
 #include <cstdio>
@@ -17,10 +24,21 @@ namespace vibrel {
 namespace {
 
 namespace fs = std::filesystem;
+using ::testing::HasSubstr;
+using ::testing::StartsWith;
 
-// A report of four pages: headings, rows (one with a value wider than the
-// page), a paragraph, a table and charts with and without a band.
-std::string sample_report_pdf() {
+// Where the fixture put what the pixel test looks at.
+struct SampleMarks {
+  unsigned band_page = 0;
+  double band_top_mm = 0;  // top of the enveloped chart's plot area
+  unsigned pages = 0;
+};
+
+// A report of several pages: headings, rows (one with a value wider than
+// the page, one set in the mono font for its Greek letter, one with a
+// character no font has), a paragraph, a table across a page break, a chart
+// with a band and long thinned charts.
+std::string sample_report_pdf(SampleMarks* marks = nullptr) {
   Result<ReportCanvas> started = start_report_canvas("lundi 14 décembre 2026 à 09:15");
   EXPECT_TRUE(started.ok()) << started.error();
   ReportCanvas& c = *started;
@@ -29,6 +47,7 @@ std::string sample_report_pdf() {
   draw_row(c, "longueur développée", "125.66 mm");
   draw_row(c, "frottement interne η", "1e-4");
   draw_row(c, "rapport f₂ / f₁", "1.4142");
+  draw_row(c, "aοb", "omicron");
   draw_row(c, "fraisage",
            "fraise Ø 2.00 mm, milieu à 40.00 mm du talon, passe de 3.0 mm, angle 15°, profondeur 0.050 mm");
   draw_paragraph(c,
@@ -38,7 +57,7 @@ std::string sample_report_pdf() {
   draw_heading(c, "Modes par éléments finis");
   std::vector<std::vector<std::string>> rows = {{"mode", "fréquence [Hz]", "note", "part de la famille", "τ [s]"}};
   for (int i = 0; i < 40; ++i) {
-    rows.push_back({"axe 1 #" + std::to_string(i + 1), std::to_string(440 + 100 * i) + ".0", "la3 +0 ct", "97 %", "—"});
+    rows.push_back({fmt::format("axe 1 #{}", i + 1), fmt::format("{}.0", 440 + 100 * i), "la3 +0 ct", "97 %", "—"});
   }
   draw_table(c, {0, 44, 76, 108, 145}, rows);
   draw_heading(c, "Réponse à la frappe");
@@ -48,6 +67,8 @@ std::string sample_report_pdf() {
     envelope.series_points.push_back({t, e});
     envelope.band_points->push_back({t, -e});
   }
+  ensure_room(c, 16 + 34);
+  if (marks) *marks = {c.page_number, c.cursor_y - 4, 0};
   draw_chart(c, "Enveloppe des deux notes du doublet", 34, {0, 3, false}, -1.05, 1.05, envelope, "t [s]",
              "amplitude relative");
   ChartSeries amplitude{{}, std::nullopt, ORANGE};
@@ -57,8 +78,10 @@ std::string sample_report_pdf() {
   }
   amplitude.series_points = decimate_by_extreme(amplitude.series_points, 1500, true);
   for (int k = 0; k < 4; ++k) {
+    draw_heading(c, fmt::format("Réponse en fréquence {}", k + 1));
     draw_chart(c, "Amplitude", 40, {20, 20000, true}, -120, 0, amplitude, "f [Hz]", "dB");
   }
+  if (marks) marks->pages = c.page_number;
   Result<std::string> bytes = report_pdf_bytes(c);
   EXPECT_TRUE(bytes.ok()) << bytes.error();
   return bytes.ok() ? *bytes : std::string();
@@ -86,34 +109,172 @@ ToolRun run_tool(const std::string& command) {
 class ReportPdf : public ::testing::Test {
  protected:
   static void SetUpTestSuite() {
-    bytes_ = new std::string(sample_report_pdf());
-    dir_ = new fs::path(fs::path(VIBREL_BINARY_DIR) / "test-artifacts" / "report");
+    marks_ = new SampleMarks;
+    bytes_ = new std::string(sample_report_pdf(marks_));
+    dir_ = new fs::path(fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report");
     fs::create_directories(*dir_);
     std::ofstream(*dir_ / "sample.pdf", std::ios::binary) << *bytes_;
   }
   static void TearDownTestSuite() {
+    delete marks_;
     delete bytes_;
     delete dir_;
   }
+  static fs::path file() { return *dir_ / "sample.pdf"; }
   // Runs a tool on the sample file; it must succeed and say nothing on
   // standard error.
-  static std::string tool(const std::string& command) {
-    const ToolRun run = run_tool(command + " '" + (*dir_ / "sample.pdf").string() + "'");
+  static std::string tool(const std::string& command, const std::string& after = "") {
+    const ToolRun run = run_tool(command + " '" + file().string() + "'" + after);
     EXPECT_EQ(run.status, 0) << command;
     EXPECT_EQ(run.err, "") << command;
     return run.out;
   }
+  static SampleMarks* marks_;
   static std::string* bytes_;
   static fs::path* dir_;
 };
 
+SampleMarks* ReportPdf::marks_ = nullptr;
 std::string* ReportPdf::bytes_ = nullptr;
 fs::path* ReportPdf::dir_ = nullptr;
 
-TEST_F(ReportPdf, Smoke) {
-  std::cout << tool("pdfinfo") << tool("pdffonts") << tool("qpdf --check") << tool("pdfimages -list");
-  std::cout << tool("pdftotext -layout -f 1 -l 1") ;
-  std::cout << bytes_->size() << "\n";
+std::vector<std::string> lines_of(const std::string& text) {
+  std::vector<std::string> lines;
+  std::istringstream in(text);
+  for (std::string line; std::getline(in, line);) lines.push_back(line);
+  return lines;
+}
+
+TEST_F(ReportPdf, IsAnA4Version13DocumentWithItsTitle) {
+  const std::string info = tool("pdfinfo");
+  EXPECT_THAT(info, HasSubstr("Title:           Rapport de vibrel : géométrie et caractéristiques\n"));
+  EXPECT_THAT(info, HasSubstr("PDF version:     1.3\n"));
+  EXPECT_THAT(info, HasSubstr("Page size:       595.276 x 841.89 pts (A4)\n"));
+  EXPECT_THAT(info, HasSubstr(fmt::format("Pages:           {}\n", marks_->pages)));
+  EXPECT_GE(marks_->pages, 3u);
+  EXPECT_LT(bytes_->size(), 150'000u);
+  EXPECT_THAT(tool("qpdf --check"), HasSubstr("No syntax or stream encoding errors found"));
+}
+
+TEST_F(ReportPdf, EmbedsExactlyThreeSubsetCidTrueTypeFontsWithToUnicode) {
+  const std::vector<std::string> lines = lines_of(tool("pdffonts"));
+  ASSERT_EQ(lines.size(), 5u);
+  const std::regex font(R"(^[A-Z]{6}\+(SpaceGrotesk-Regular|SpaceGrotesk-Bold|JetBrainsMono-Regular) +)"
+                        R"(CID TrueType +Identity-H +yes yes yes .*)");
+  std::set<std::string> names;
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::smatch m;
+    EXPECT_TRUE(std::regex_match(lines[i], m, font)) << lines[i];
+    if (!m.empty()) names.insert(m[1]);
+  }
+  EXPECT_EQ(names.size(), 3u);
+}
+
+TEST_F(ReportPdf, EveryPageHasOneLayerNamedContenu) {
+  // Dictionaries are not compressed: each page's optional-content group
+  // stands in the file as written.
+  const std::string contenu = "/Type /OCG /Name <FEFF0063006F006E00740065006E0075>";
+  std::size_t count = 0;
+  for (std::size_t at = bytes_->find(contenu); at != std::string::npos; at = bytes_->find(contenu, at + 1)) ++count;
+  EXPECT_EQ(count, marks_->pages);
+}
+
+TEST_F(ReportPdf, TextExtractsInOrderWithLabelAndValueOnOneLine) {
+  const std::string text = tool("pdftotext -layout", " -");
+  std::size_t at = 0;
+  for (const char* expected : {"Rapport de vibrel : géométrie et caractéristiques", "vibrel-sim · lundi 14 décembre",
+                               "Géométrie", "Modes par éléments finis", "page 1", "Rapport de vibrel", "Réponse à la frappe",
+                               "page 2", "Réponse en fréquence 4"}) {
+    const std::size_t found = text.find(expected, at);
+    EXPECT_NE(found, std::string::npos) << expected;
+    if (found != std::string::npos) at = found;
+  }
+  const std::vector<std::string> lines = lines_of(text);
+  auto has_line = [&](const std::string& pattern) {
+    const std::regex re(pattern);
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
+  };
+  EXPECT_TRUE(has_line(R"(^forme du vibrel +arc de cercle$)"));
+  EXPECT_TRUE(has_line(R"(^frottement interne η +1e-4$)"));
+  EXPECT_TRUE(has_line(R"(^rapport f₂ / f₁ +1\.4142$)"));
+  EXPECT_TRUE(has_line(R"(^ab +omicron$)"));  // Space Grotesk has no omicron: left out
+  EXPECT_TRUE(has_line(R"(^fraisage +fraise Ø 2\.00 mm, milieu à 40\.00 mm du talon, passe de 3\.0 mm,$)"));
+  EXPECT_TRUE(has_line(R"(^ {20,}angle 15°, profondeur 0\.050 mm$)"));
+  EXPECT_TRUE(has_line(R"(^axe 1 #40 +4340\.0 +la3 \+0 ct +97 % +—$)"));
+  EXPECT_TRUE(has_line(fmt::format(R"(QUIB · atelier de vibrels.* page {}$)", marks_->pages)));
+}
+
+TEST_F(ReportPdf, DrawsTheLogoOnEveryPageAt16Millimetres) {
+  const std::vector<std::string> lines = lines_of(tool("pdfimages -list"));
+  ASSERT_EQ(lines.size(), 2 + marks_->pages);
+  // 300 pixels over 16 mm: 476 pixels per inch.
+  const std::regex image(R"(^ +(\d+) +\d+ image +245 +300 +rgb +3 +8 +image +no +\d+ +0 +476 +476 .*)");
+  for (std::size_t i = 2; i < lines.size(); ++i) {
+    std::smatch m;
+    ASSERT_TRUE(std::regex_match(lines[i], m, image)) << lines[i];
+    EXPECT_EQ(std::stoul(m[1]), i - 1);
+  }
+}
+
+struct Ppm {
+  int width = 0, height = 0;
+  std::string pixels;
+  std::array<int, 3> at(double x_mm, double y_mm, double dpi) const {
+    const int x = static_cast<int>(x_mm / 25.4 * dpi), y = static_cast<int>((297 - y_mm) / 25.4 * dpi);
+    const auto* p = reinterpret_cast<const unsigned char*>(&pixels[3 * (static_cast<std::size_t>(y) * width + x)]);
+    return {p[0], p[1], p[2]};
+  }
+};
+
+Ppm read_ppm(const std::string& bytes) {
+  std::istringstream in(bytes);
+  std::string magic;
+  int max = 0;
+  Ppm ppm;
+  in >> magic >> ppm.width >> ppm.height >> max;
+  in.get();
+  ppm.pixels.assign(std::istreambuf_iterator<char>(in), {});
+  EXPECT_EQ(magic, "P6");
+  EXPECT_EQ(ppm.pixels.size(), 3u * ppm.width * ppm.height);
+  return ppm;
+}
+
+std::array<int, 3> bytes_of(Rgb c) {
+  return {static_cast<int>(std::lround(c.r * 255)), static_cast<int>(std::lround(c.g * 255)),
+          static_cast<int>(std::lround(c.b * 255))};
+}
+
+TEST_F(ReportPdf, RendersRulesBandFillAndLogoInTheirColours) {
+  constexpr double dpi = 200;
+  const std::string page = std::to_string(marks_->band_page);
+  const Ppm ppm = read_ppm(tool(fmt::format("pdftoppm -r {} -f {} -l {}", dpi, page, page)));
+  ASSERT_GT(ppm.width, 0);
+  EXPECT_NEAR(ppm.width, 210 / 25.4 * dpi, 1);
+  auto close_to = [](std::array<int, 3> got, std::array<int, 3> want) {
+    for (int c = 0; c < 3; ++c) {
+      if (std::abs(got[c] - want[c]) > 6) return false;
+    }
+    return true;
+  };
+  const std::array<int, 3> white{255, 255, 255};
+  EXPECT_TRUE(close_to(ppm.at(100, 268, dpi), white));  // paper between the rule and the title
+  EXPECT_TRUE(close_to(ppm.at(100, 264, dpi), bytes_of(ACCENT)));  // top rule, 0.6 pt
+  EXPECT_TRUE(close_to(ppm.at(25, 272.4, dpi), bytes_of(INK)));  // the logo's rule between "QU" and "IB"
+  // Inside the band of the envelope, clear of grid lines: the series colour
+  // lightened to 0.75 + 0.25 c.
+  const Rgb fill{0.75 + 0.25 * ACCENT.r, 0.75 + 0.25 * ACCENT.g, 0.75 + 0.25 * ACCENT.b};
+  EXPECT_TRUE(close_to(ppm.at(34, marks_->band_top_mm - 34 * (1 - 0.619), dpi), bytes_of(fill)));
+}
+
+TEST_F(ReportPdf, SameDrawingGivesTheSameBytes) { EXPECT_EQ(sample_report_pdf(), *bytes_); }
+
+TEST(PdfDocument, RefusesBytesThatAreNotATrueTypeFont) {
+  PdfDocument document("titre");
+  for (std::string_view bad : {std::string_view(), std::string_view("not a font at all")}) {
+    Result<PdfFontId> font = document.add_font(bad);
+    ASSERT_FALSE(font.ok());
+    EXPECT_THAT(font.error(), StartsWith("police illisible")) << font.error();
+  }
 }
 
 }  // namespace
