@@ -110,7 +110,7 @@ std::string run(const std::string& command) {
 fs::path written(const std::string& name, const Report& r) {
   Result<std::string> pdf = build_report_pdf(r);
   EXPECT_TRUE(pdf.ok()) << pdf.error();
-  const fs::path dir = fs::path(VIBREL_BINARY_DIR) / "test-artifacts" / "report";
+  const fs::path dir = fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report";
   fs::create_directories(dir);
   std::ofstream(dir / name, std::ios::binary) << (pdf.ok() ? *pdf : "");
   return dir / name;
