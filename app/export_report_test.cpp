@@ -4,6 +4,8 @@
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdio>
+#include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -211,6 +213,41 @@ TEST(ExportReport, TheMotionComesFromTheSolutionOfTheReportedModes) {
   EXPECT_GT(summary["motion"]["peak_mm"][0].get<double>(), 0);
   EXPECT_TRUE(summary["strike_response"].is_object());
   EXPECT_FALSE(summary["frequency_response"].empty());
+}
+
+std::string command_output(const std::string& command) {
+  std::string out;
+  FILE* pipe = ::popen(command.c_str(), "r");
+  char buffer[4096];
+  while (std::size_t n = std::fread(buffer, 1, sizeof buffer, pipe)) out.append(buffer, n);
+  EXPECT_EQ(::pclose(pipe), 0) << command;
+  return out;
+}
+
+// The reports of the default straight vibrel and 300° arc once their modes
+// are solved; their pages are kept as pictures to be looked at.
+TEST(ExportReport, SolvedStraightAndArcReports) {
+  ReportFolder folder;
+  TestHost host([](const Params& p) { return solve_params(p); });
+  const fs::path artifacts = fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report";
+  fs::create_directories(artifacts);
+  std::uint64_t generation = 0;
+  for (const auto& [name, p, sections] :
+       {std::tuple{"straight", Params{}, std::vector<std::string>{"Modes de flexion", "Modes par éléments finis",
+                                                                  "Réponse à la frappe", "Mouvement après la frappe"}},
+        std::tuple{"arc", arc(), std::vector<std::string>{"Modes par éléments finis", "Réponse à la frappe",
+                                                          "Mouvement après la frappe", "Réponse en fréquence"}}}) {
+    host.call_with("update", json{{"params", params_to_json(p)}, {"haveSound", ""}, {"haveBode", ""}});
+    ASSERT_TRUE(host.wait_solved(++generation));
+    const std::string file_stamp = std::string("2026-12-14_0") + (name[0] == 's' ? "1" : "2");
+    const std::string reply = export_report(host, p, folder.path, file_stamp);
+    const fs::path pdf = reply.substr(reply.find('\n') + 1);
+    const std::string text = command_output("pdftotext -layout '" + pdf.string() + "' -");
+    for (const std::string& heading : sections) EXPECT_NE(text.find(heading), std::string::npos) << name << heading;
+    EXPECT_EQ(text.find("Modes de flexion") == std::string::npos, name[0] == 'a') << name;
+    command_output("pdftoppm -r 80 -png '" + pdf.string() + "' '" + (artifacts / name).string() + "'");
+    fs::copy_file(pdf, artifacts / (std::string(name) + ".pdf"), fs::copy_options::overwrite_existing);
+  }
 }
 
 }  // namespace
