@@ -5,7 +5,7 @@ import { attachTooltip, button, elt, fix0, fix1 } from './ui.js';
 import { boxesMenu } from './dock.js';
 import { refreshAll } from './registry.js';
 import { openImport } from './import-dialog.js';
-import { openManual, openParams, saveParams } from './commands.js';
+import { exportReport, openManual, openParams, saveParams } from './commands.js';
 import { strikeAndListen } from './sound.js';
 import { store } from './state.js';
 import { palette } from './palette.js';
@@ -69,6 +69,15 @@ async function fileAction(call, onReply) {
   if (reply === null || reply === '') return;
   onReply(reply);
 }
+
+/** An "échec" reply shows unchanged in red, any other as `written(reply)`; the tooltip holds the whole reply. */
+function showWritten(reply, written) {
+  const failed = reply.startsWith('échec');
+  showReportNote(failed ? reply : written(reply), failed, reply);
+}
+
+/** The report's date as the page's locale writes it: day, month's name and year, then hours and minutes. */
+const reportDate = (date) => date.toLocaleString('fr-CH', { dateStyle: 'long', timeStyle: 'short' });
 
 function makeReadout(label) {
   const value = elt('div');
@@ -158,14 +167,17 @@ export function buildBar(bar) {
   const save = button('Enregistrer', () =>
     fileAction(
       () => saveParams(store.workingParams, timeStamp()),
-      (reply) => {
-        const failed = reply.startsWith('échec');
-        showReportNote(failed ? reply : `réglages enregistrés : ${baseName(reply)}`, failed, reply);
-      },
+      (reply) => showWritten(reply, (path) => `réglages enregistrés : ${baseName(path)}`),
     ),
   );
-  // Does nothing until the report export is wired to it.
-  const report = button('Exporter le rapport');
+  const report = button('Exporter le rapport', () => {
+    // One moment for the printed date and the files' stamp.
+    const now = new Date();
+    return fileAction(
+      () => exportReport(store.workingParams, reportDate(now), timeStamp(now)),
+      (reply) => showWritten(reply, (paths) => `écrit : ${paths.split('\n').map(baseName).join(' et ')}`),
+    );
+  });
 
   bar.append(
     elt('img', { class: 'logo', src: logoUrl, alt: MAKER }),
