@@ -14,7 +14,6 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <string>
 
 #include "app/report/report_blocks.hpp"
@@ -156,18 +155,44 @@ TEST_F(ReportPdf, IsAnA4Version13DocumentWithItsTitle) {
   EXPECT_THAT(tool("qpdf --check"), HasSubstr("No syntax or stream encoding errors found"));
 }
 
+// The words of a line, split at white space.
+std::vector<std::string> tokens(const std::string& line) {
+  std::vector<std::string> out;
+  std::istringstream in(line);
+  for (std::string word; in >> word;) out.push_back(word);
+  return out;
+}
+
+// The columns of a laid-out line: text split at runs of two or more spaces.
+std::vector<std::string> columns(const std::string& line) {
+  std::vector<std::string> out;
+  std::size_t at = line.find_first_not_of(' ');
+  while (at != std::string::npos) {
+    const std::size_t gap = line.find("  ", at);
+    out.push_back(line.substr(at, gap == std::string::npos ? std::string::npos : gap - at));
+    at = gap == std::string::npos ? gap : line.find_first_not_of(' ', gap);
+  }
+  return out;
+}
+
 TEST_F(ReportPdf, EmbedsExactlyThreeSubsetCidTrueTypeFontsWithToUnicode) {
   const std::vector<std::string> lines = lines_of(tool("pdffonts"));
   ASSERT_EQ(lines.size(), 5u);
-  const std::regex font(R"(^[A-Z]{6}\+(SpaceGrotesk-Regular|SpaceGrotesk-Bold|JetBrainsMono-Regular) +)"
-                        R"(CID TrueType +Identity-H +yes yes yes .*)");
   std::set<std::string> names;
   for (std::size_t i = 2; i < lines.size(); ++i) {
-    std::smatch m;
-    EXPECT_TRUE(std::regex_match(lines[i], m, font)) << lines[i];
-    if (!m.empty()) names.insert(m[1]);
+    const std::vector<std::string> t = tokens(lines[i]);
+    ASSERT_EQ(t.size(), 9u) << lines[i];
+    // name, type (two words), encoding, embedded, subset, ToUnicode, object
+    EXPECT_EQ(std::vector<std::string>(t.begin() + 1, t.begin() + 7),
+              (std::vector<std::string>{"CID", "TrueType", "Identity-H", "yes", "yes", "yes"}))
+        << lines[i];
+    const std::string& name = t[0];
+    ASSERT_GT(name.size(), 7u);
+    EXPECT_TRUE(std::all_of(name.begin(), name.begin() + 6, [](char c) { return c >= 'A' && c <= 'Z'; })) << name;
+    EXPECT_EQ(name[6], '+') << name;
+    names.insert(name.substr(7));
   }
-  EXPECT_EQ(names.size(), 3u);
+  EXPECT_EQ(names, (std::set<std::string>{"SpaceGrotesk-Regular", "SpaceGrotesk-Bold", "JetBrainsMono-Regular"}));
 }
 
 TEST_F(ReportPdf, EveryPageHasOneLayerNamedContenu) {
@@ -190,29 +215,33 @@ TEST_F(ReportPdf, TextExtractsInOrderWithLabelAndValueOnOneLine) {
     if (found != std::string::npos) at = found;
   }
   const std::vector<std::string> lines = lines_of(text);
-  auto has_line = [&](const std::string& pattern) {
-    const std::regex re(pattern);
-    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return std::regex_search(l, re); });
+  auto has_row = [&](std::vector<std::string> want) {
+    return std::any_of(lines.begin(), lines.end(), [&](const std::string& l) { return columns(l) == want; });
   };
-  EXPECT_TRUE(has_line(R"(^forme du vibrel +arc de cercle$)"));
-  EXPECT_TRUE(has_line(R"(^frottement interne η +1e-4$)"));
-  EXPECT_TRUE(has_line(R"(^rapport f₂ / f₁ +1\.4142$)"));
-  EXPECT_TRUE(has_line(R"(^ab +omicron$)"));  // Space Grotesk has no omicron: left out
-  EXPECT_TRUE(has_line(R"(^fraisage +fraise Ø 2\.00 mm, milieu à 40\.00 mm du talon, passe de 3\.0 mm,$)"));
-  EXPECT_TRUE(has_line(R"(^ {20,}angle 15°, profondeur 0\.050 mm$)"));
-  EXPECT_TRUE(has_line(R"(^axe 1 #40 +4340\.0 +la3 \+0 ct +97 % +—$)"));
-  EXPECT_TRUE(has_line(fmt::format(R"(QUIB · atelier de vibrels.* page {}$)", marks_->pages)));
+  EXPECT_TRUE(has_row({"forme du vibrel", "arc de cercle"}));
+  EXPECT_TRUE(has_row({"frottement interne η", "1e-4"}));
+  EXPECT_TRUE(has_row({"rapport f₂ / f₁", "1.4142"}));
+  EXPECT_TRUE(has_row({"ab", "omicron"}));  // Space Grotesk has no omicron: left out
+  EXPECT_TRUE(has_row({"fraisage", "fraise Ø 2.00 mm, milieu à 40.00 mm du talon, passe de 3.0 mm,"}));
+  EXPECT_TRUE(has_row({"angle 15°, profondeur 0.050 mm"}));
+  EXPECT_TRUE(has_row({"axe 1 #40", "4340.0", "la3 +0 ct", "97 %", "—"}));
+  EXPECT_TRUE(has_row({std::string(report_maker_line), fmt::format("page {}", marks_->pages)}));
 }
 
 TEST_F(ReportPdf, DrawsTheLogoOnEveryPageAt16Millimetres) {
   const std::vector<std::string> lines = lines_of(tool("pdfimages -list"));
   ASSERT_EQ(lines.size(), 2 + marks_->pages);
   // 300 pixels over 16 mm: 476 pixels per inch.
-  const std::regex image(R"(^ +(\d+) +\d+ image +245 +300 +rgb +3 +8 +image +no +\d+ +0 +476 +476 .*)");
   for (std::size_t i = 2; i < lines.size(); ++i) {
-    std::smatch m;
-    ASSERT_TRUE(std::regex_match(lines[i], m, image)) << lines[i];
-    EXPECT_EQ(std::stoul(m[1]), i - 1);
+    const std::vector<std::string> t = tokens(lines[i]);
+    ASSERT_GE(t.size(), 14u) << lines[i];
+    EXPECT_EQ(t[0], std::to_string(i - 1));
+    EXPECT_EQ(std::vector<std::string>(t.begin() + 2, t.begin() + 10),
+              (std::vector<std::string>{"image", "245", "300", "rgb", "3", "8", "image", "no"}))
+        << lines[i];
+    EXPECT_EQ(t[12], "476");
+    EXPECT_EQ(t[13], "476");
+    EXPECT_EQ(t[10], tokens(lines[2])[10]) << "every page draws the one stored copy";
   }
 }
 
@@ -264,6 +293,9 @@ TEST_F(ReportPdf, RendersRulesBandFillAndLogoInTheirColours) {
   // lightened to 0.75 + 0.25 c.
   const Rgb fill{0.75 + 0.25 * ACCENT.r, 0.75 + 0.25 * ACCENT.g, 0.75 + 0.25 * ACCENT.b};
   EXPECT_TRUE(close_to(ppm.at(34, marks_->band_top_mm - 34 * (1 - 0.619), dpi), bytes_of(fill)));
+  // Kept beside the PDF for a look by eye.
+  tool(fmt::format("pdftoppm -r 100 -png -singlefile -f {} -l {}", page, page),
+       " '" + (*dir_ / "sample-page").string() + "'");
 }
 
 TEST_F(ReportPdf, SameDrawingGivesTheSameBytes) { EXPECT_EQ(sample_report_pdf(), *bytes_); }

@@ -81,6 +81,10 @@ Result<TrueTypeFont> TrueTypeFont::load(std::string_view ttf) {
   FontMetrics& m = f->metrics;
   const char* name = FT_Get_Postscript_Name(f->face);
   m.postscript_name = name ? name : "Police";
+  // It becomes a PDF name: printable ASCII without delimiters.
+  for (char& ch : m.postscript_name) {
+    if (ch <= ' ' || ch > '~' || std::string_view("()<>[]{}/%#").find(ch) != std::string_view::npos) ch = '-';
+  }
   const FT_BBox& box = f->face->bbox;
   m.bbox = {per_mille(box.xMin, em), per_mille(box.yMin, em), per_mille(box.xMax, em), per_mille(box.yMax, em)};
   m.ascent = per_mille(f->face->ascender, em);
