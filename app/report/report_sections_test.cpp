@@ -8,7 +8,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <regex>
+#include <sstream>
 #include <string>
 
 #include "app/report/report_sections.hpp"
@@ -118,6 +118,24 @@ fs::path written(const std::string& name, const Report& r) {
 
 std::string quoted(const fs::path& p) { return "'" + p.string() + "'"; }
 
+// The text with every run of white space made one space: the words of a
+// value that wraps read on as one line.
+std::string flowing(const std::string& text) {
+  std::istringstream words(text);
+  std::string out, word;
+  while (words >> word) out += (out.empty() ? "" : " ") + word;
+  return out;
+}
+
+// The value after `name` on its line of pdfinfo's output, spaces collapsed.
+std::string info_field(const std::string& info, const std::string& name) {
+  std::istringstream lines(info);
+  for (std::string line; std::getline(lines, line);) {
+    if (line.starts_with(name + ":")) return flowing(line.substr(name.size() + 1));
+  }
+  return "";
+}
+
 // The headings found in the text, in order.
 std::vector<std::string> headings_in(const std::string& text) {
   static const char* all[] = {"Géométrie", "Section\n", "Matière", "Modes de flexion (formules de la poutre droite)",
@@ -148,16 +166,20 @@ bool has_row(const std::string& text, const std::string& label, const std::strin
 TEST(ReportSections, CurvedReportAsTheToolsReadIt) {
   const fs::path pdf = written("fixture-arc.pdf", arc_report());
   const std::string info = run("pdfinfo " + quoted(pdf));
-  EXPECT_TRUE(std::regex_search(info, std::regex("PDF version: +1\\.3\n"))) << info;
-  EXPECT_TRUE(std::regex_search(info, std::regex("Title: +Rapport de vibrel : géométrie et caractéristiques\n")));
-  EXPECT_TRUE(std::regex_search(info, std::regex("Page size: +595.276 x 841.89 pts \\(A4\\)")));
-  std::smatch pages;
-  ASSERT_TRUE(std::regex_search(info, pages, std::regex("Pages: +([0-9]+)")));
-  const int page_count = std::stoi(pages[1]);
+  EXPECT_EQ(info_field(info, "PDF version"), "1.3");
+  EXPECT_EQ(info_field(info, "Title"), "Rapport de vibrel : géométrie et caractéristiques");
+  EXPECT_EQ(info_field(info, "Page size"), "595.276 x 841.89 pts (A4)");
+  const int page_count = std::stoi(info_field(info, "Pages"));
   EXPECT_GE(page_count, 4);
-  const std::string fonts = run("pdffonts " + quoted(pdf));
-  EXPECT_EQ(std::count(fonts.begin(), fonts.end(), '\n'), 2 + 3) << fonts;
-  EXPECT_EQ(std::regex_search(fonts, std::regex("CID TrueType +Identity-H +yes +yes +yes")), true) << fonts;
+  // Two header lines, then exactly three fonts, each an embedded subset
+  // CID TrueType font with a ToUnicode map.
+  std::istringstream font_lines(run("pdffonts " + quoted(pdf)));
+  std::vector<std::string> fonts;
+  for (std::string line; std::getline(font_lines, line);) fonts.push_back(flowing(line));
+  ASSERT_EQ(fonts.size(), 2u + 3u);
+  for (std::size_t i = 2; i < fonts.size(); ++i) {
+    EXPECT_NE(fonts[i].find(" CID TrueType Identity-H yes yes yes "), std::string::npos) << fonts[i];
+  }
   EXPECT_NE(run("qpdf --check " + quoted(pdf)).find("No syntax or stream encoding errors"), std::string::npos);
 
   const std::string text = run("pdftotext -layout " + quoted(pdf) + " -");
@@ -176,11 +198,11 @@ TEST(ReportSections, CurvedReportAsTheToolsReadIt) {
   EXPECT_TRUE(has_row(text, "fraisage", "fraise Ø 2.00 mm, milieu à 40.00 mm du talon, passe de 3.0 mm,"));
   EXPECT_TRUE(has_row(text, "battement", "3.0 Hz · 0.25 % de f₁"));
   // Values wider than the page go on below, none of them lost.
-  const std::string flowing = std::regex_replace(text, std::regex("\\s+"), " ");
-  EXPECT_NE(flowing.find("passe de 3.0 mm, angle 0°, profondeur 0.050 mm"), std::string::npos);
-  EXPECT_NE(flowing.find("EL8 · plan xy, EL9 · plan xy"), std::string::npos);
+  const std::string words = flowing(text);
+  EXPECT_NE(words.find("passe de 3.0 mm, angle 0°, profondeur 0.050 mm"), std::string::npos);
+  EXPECT_NE(words.find("EL8 · plan xy, EL9 · plan xy"), std::string::npos);
   // The finite-element table: 440 Hz with its note and an endless decay, 25 kHz left out.
-  EXPECT_TRUE(std::regex_search(text, std::regex("EL1 · plan xy +440.0 +la3 \\+0 ct +97 % +—")));
+  EXPECT_NE(words.find("EL1 · plan xy 440.0 la3 +0 ct 97 % —"), std::string::npos);
   EXPECT_EQ(text.find("25000.0"), std::string::npos);
   EXPECT_NE(text.find("x, dans le plan : max 4.00e-3 mm"), std::string::npos);
   EXPECT_NE(text.find("y, dans le plan : max 0.2500 mm"), std::string::npos);
@@ -196,8 +218,8 @@ TEST(ReportSections, StraightReportLeavesOutWhatItHasNot) {
                                                          "Modes de flexion (formules de la poutre droite)",
                                                          "Frappe et amortissement", "Portée de ce rapport"}));
   EXPECT_EQ(text.find("fraisage"), std::string::npos);
-  EXPECT_TRUE(std::regex_search(text, std::regex("EL1 +0 +si4 \\+3 ct +1000.0 +999.0 +1400.0 +1398.0 +— +2.00")));
-  EXPECT_TRUE(std::regex_search(text, std::regex("EL2 +0 +inaudible")));
+  EXPECT_NE(flowing(text).find("EL1 0 si4 +3 ct 1000.0 999.0 1400.0 1398.0 — 2.00"), std::string::npos);
+  EXPECT_NE(flowing(text).find("EL2 0 inaudible"), std::string::npos);
   EXPECT_TRUE(has_row(text, "torsion [Hz]", "5000, 15000, 25000, 35000, 45000, 55000"));
   EXPECT_EQ(text.find("65000"), std::string::npos);
   EXPECT_TRUE(has_row(text, "modes retirés des calculs", "aucun"));
