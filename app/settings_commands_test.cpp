@@ -221,6 +221,8 @@ TEST(SettingsCommands, FilesThatHoldNoUsableSettingsAreRefusedWithTheirName) {
   } cases[] = {
       {"liste.json", "[1, 2]", "liste.json : pas de réglages vibrel-sim dans ce fichier"},
       {"nombre.json", "42", "nombre.json : pas de réglages vibrel-sim dans ce fichier"},
+      {"profond.json", std::string(200000, '[') + std::string(200000, ']'),
+       "profond.json : pas de réglages vibrel-sim dans ce fichier"},
       {"autre.json", R"({"document": "autre"})", "autre.json : pas de réglages vibrel-sim dans ce fichier"},
       {"nul.json", R"({"params": null})",
        "nul.json : réglages illisibles (invalid type: null, expected struct Params)"},

@@ -1,7 +1,7 @@
 // The top bar: identity, form buttons, the live readouts of the last result,
 // the settings and report file buttons with their note, the "Boîtes" menu, the
 // manual and the strike button; and the splash that covers the page at start.
-import { attachTooltip, button, elt, fix0, fix1 } from './ui.js';
+import { attachTooltip, button, elt, fix0, fix1, setText } from './ui.js';
 import { boxesMenu } from './dock.js';
 import { refreshAll } from './registry.js';
 import { openImport } from './import-dialog.js';
@@ -24,8 +24,10 @@ const FORMS = [
 
 /** How long a note of the file buttons stays. */
 const NOTE_MS = 8000;
-/** Within this many cents of the target the heard note counts as on target. */
+/** Within this many cents of the target the distance shows in cyan. */
 const ON_TARGET_CENTS = 5;
+/** Within this many cents it reads "sur la cible". */
+const DEAD_ON_CENTS = 0.5;
 /** From an octave away the distance is given in hertz. */
 const OCTAVE_CENTS = 1200;
 
@@ -99,15 +101,15 @@ function heardReadouts(parts, refreshers) {
     heardNote.show(h !== null);
     gap.show(h !== null);
     if (h === null) return;
-    heardNote.value.textContent = h.note;
-    heardNote.small.textContent = `${fix1(h.freq)} Hz · ${h.name}`;
+    setText(heardNote.value, h.note);
+    setText(heardNote.small, `${fix1(h.freq)} Hz · ${h.name}`);
     const targetHz = store.workingParams.target_hz;
     const cents = OCTAVE_CENTS * Math.log2(h.freq / targetHz);
     const off = Math.abs(cents);
-    gap.value.textContent = off < OCTAVE_CENTS ? `${fix0(off)} ct` : `${fix0(Math.abs(h.freq - targetHz))} Hz`;
+    setText(gap.value, off < OCTAVE_CENTS ? `${fix0(off)} ct` : `${fix0(Math.abs(h.freq - targetHz))} Hz`);
     gap.value.style.color = off < ON_TARGET_CENTS ? palette.cyan : palette.warm;
-    const where = off < 0.5 ? 'sur la cible' : cents < 0 ? 'sous la cible' : 'au-dessus de la cible';
-    gap.small.textContent = `${where} ${fix1(targetHz)} Hz`;
+    const where = off < DEAD_ON_CENTS ? 'sur la cible' : cents < 0 ? 'sous la cible' : 'au-dessus de la cible';
+    setText(gap.small, `${where} ${fix1(targetHz)} Hz`);
   };
   parts.push(heardNote.el, gap.el);
   refreshers.push(refresh);
@@ -121,8 +123,8 @@ function beatReadout(parts, refreshers) {
     const d = store.lastResult?.doublet ?? [];
     beat.show(d.length === 2);
     if (d.length !== 2) return;
-    beat.value.textContent = `${fix1(Math.abs(d[1].freq - d[0].freq))} Hz`;
-    beat.small.textContent = store.lastResult.response?.verdict ?? '';
+    setText(beat.value, `${fix1(Math.abs(d[1].freq - d[0].freq))} Hz`);
+    setText(beat.small, store.lastResult.response?.verdict ?? '');
   });
   parts.push(beat.el);
 }

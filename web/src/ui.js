@@ -100,7 +100,8 @@ export function elt(tag, attrs = {}, children = []) {
   return el;
 }
 
-const setText = (el, text) => {
+/** Writes a text only where it differs from the one shown. */
+export const setText = (el, text) => {
   if (el.textContent !== text) el.textContent = text;
 };
 
