@@ -14,6 +14,7 @@
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
+#include "physics/model/developed_length.hpp"
 #include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/partials.hpp"
@@ -24,53 +25,6 @@
 namespace vibrel {
 
 namespace {
-
-constexpr const char* family_names[] = {"axe 1", "axe 2", "torsion", "traction", "plan xy", "selon z"};
-
-const char* family_name(std::uint8_t code) { return code < 6 ? family_names[code] : ""; }
-
-// Largest and smallest that skip a value that is not a number.
-double max_of(std::initializer_list<double> values) {
-  double out = -INFINITY;
-  for (double v : values) if (!std::isnan(v)) out = std::max(out, v);
-  return out;
-}
-
-void write_optional_note(JsonWriter& w, double f) {
-  if (f <= 20000) {
-    w.string(note_text(f));
-  } else {
-    w.null();
-  }
-}
-
-void write_bending(JsonWriter& w, const Params& p, const Model& m) {
-  // The n-th finite-element mode of families "axe 1" and "axe 2".
-  std::vector<double> fam[2];
-  for (const FeModeInfo& r : m.fe_rows) {
-    if (r.family < 2) fam[r.family].push_back(r.freq);
-  }
-  w.begin_array();
-  for (std::size_t i = 0; i < m.beam_rows.size(); ++i) {
-    const auto& row = m.beam_rows[i];
-    w.begin_object().key("name").string(mode_label(p.fixation, i));
-    w.key("nodes").integer(mode_node_count(p.fixation, i));
-    w.key("f1").number(row[0]).key("f1t").number(row[1]).key("f2").number(row[2]).key("f2t").number(row[3]);
-    w.key("note1");
-    write_optional_note(w, row[1]);
-    for (int a = 0; a < 2; ++a) {
-      w.key(a == 0 ? "fe1" : "fe2");
-      if (i < fam[a].size()) {
-        w.number(fam[a][i]);
-      } else {
-        w.null();
-      }
-    }
-    const Pair tau = i < m.decay_times.size() ? m.decay_times[i] : Pair{0, 0};
-    w.key("tau1").number(tau[0]).key("tau2").number(tau[1]).end_object();
-  }
-  w.end_array();
-}
 
 void clamp_tuning(Params& p, const Model& m) {
   // The clamp applies only against modes that exist: while none is known
@@ -122,37 +76,6 @@ void write_tuning(JsonWriter& w, const Params& p, const Model& m, double develop
   beat(lp, f_t);
 }
 
-void write_response(JsonWriter& w, const Model& m) {
-  w.key("response");
-  if (m.doublet_members.size() != 2) {
-    w.null();
-    return;
-  }
-  const DoubletMember& a = m.doublet_members[0];
-  const DoubletMember& b = m.doublet_members[1];
-  const double w1 = a.amp * a.amp;
-  const double w2 = b.amp * b.amp;
-  const double beat = std::abs(b.freq - a.freq);
-  const double depth = std::min(w1, w2) / max_of({w1, w2, 1e-12});
-  const char* verdict = beat < 1     ? "gonflement lent"
-                        : beat <= 6  ? "« whoua-whoua » net"
-                        : beat <= 15 ? "flottement"
-                                     : "rugosité, deux notes";
-  auto finite_or = [](double tau) { return std::isfinite(tau) ? tau : 0.0; };
-  const double span = std::min(3 * max_of({0.1, finite_or(a.tau), finite_or(b.tau)}), 60.0);
-  w.begin_object().key("label1").string(a.label).key("label2").string(b.label);
-  w.key("w1").number(w1).key("w2").number(w2).key("beat").number(beat).key("f1").number(a.freq);
-  w.key("depth").number(depth).key("verdict").string(verdict).key("env").begin_array();
-  const double dw = 2 * std::numbers::pi * (a.freq - b.freq);
-  for (int k = 0; k < 600; ++k) {
-    const double t = k * span / 600;
-    const double e1 = w1 * std::exp(-t / a.tau);
-    const double e2 = w2 * std::exp(-t / b.tau);
-    w.point(t, std::sqrt(std::max(0.0, e1 * e1 + e2 * e2 + 2 * e1 * e2 * std::cos(dw * t))));
-  }
-  w.end_array().end_object();
-}
-
 // What an update takes from the sound cache, or adds to it. The lock is held
 // only to read and to store: partials, synthesis, spectrum, Bode curves and
 // their JSON are computed outside it, so that concurrent updates with new
@@ -160,30 +83,30 @@ void write_response(JsonWriter& w, const Model& m) {
 struct SoundParts {
   std::optional<std::vector<Partial>> partials;  // for the request's sound key
   bool bode_cached = false;                       // the cache holds this mode list's Bode data
-  std::vector<ResponsePoint> bode_points;         // read only when the page lacks them
+  std::vector<ResponsePoint> bode_points;         // read only when wanted
   std::vector<BodeMode> bode_modes;
 };
 
-SoundParts read_sound_cache(App& app, const std::string& key, const std::string& bkey, bool page_has_bode) {
+SoundParts read_sound_cache(App& app, const std::string& key, const std::string& bkey, bool want_points,
+                            bool want_modes) {
   SoundParts parts;
   std::lock_guard lock(app.sound_mutex);
   const SoundCache& cache = app.sound_cache;
   if (cache.sound_key == key) parts.partials = cache.partials;
   if (cache.bode_key == bkey) {
     parts.bode_cached = true;
-    if (!page_has_bode) {
-      parts.bode_points = cache.bode_points;
-      parts.bode_modes = cache.bode_modes;
-    }
+    if (want_points) parts.bode_points = cache.bode_points;
+    if (want_modes) parts.bode_modes = cache.bode_modes;
   }
   return parts;
 }
 
-void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& partials, const std::string& key) {
+void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& partials, const std::string& key,
+                 SnapshotSound* keep) {
   // Each task thread keeps its own transform plan and work buffer.
   thread_local SpectrumPlan plan;
   const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p));
-  const std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan);
+  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan);
   const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
   // The spectrum is most of the reply: room for it and the outline once.
   w.reserve_points(spectrum.size() + wave.size());
@@ -194,6 +117,10 @@ void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& par
   w.end_array().key("wave").begin_array();
   for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
   w.end_array().end_object();
+  if (keep) {
+    for (const Partial& part : partials) keep->peaks.push_back(part.freq);
+    keep->spectrum = std::move(spectrum);
+  }
 }
 
 std::string bode_json(const std::string& bkey, const std::vector<ResponsePoint>& points,
@@ -218,7 +145,7 @@ std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const
   const std::string key = sound_key(p, m);
   const std::string bkey = mode_list_key(m);
   const bool page_has_bode = in.held_bode_key == bkey;
-  SoundParts parts = read_sound_cache(app, key, bkey, page_has_bode);
+  SoundParts parts = read_sound_cache(app, key, bkey, !page_has_bode || in.keep, !page_has_bode);
 
   if (valid && !parts.partials) parts.partials = strike_partials(p, m);
   if (!parts.bode_cached) {
@@ -236,12 +163,11 @@ std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const
     }
     if (!parts.bode_cached) {
       cache.bode_key = bkey;
-      // The page that holds this mode list needs no copy to write.
+      cache.bode_points = parts.bode_points;
+      // The page that holds this mode list needs no copy of the curves to write.
       if (page_has_bode) {
-        cache.bode_points = std::move(parts.bode_points);
         cache.bode_modes = std::move(parts.bode_modes);
       } else {
-        cache.bode_points = parts.bode_points;
         cache.bode_modes = parts.bode_modes;
       }
     }
@@ -249,10 +175,11 @@ std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const
 
   w.key("sound");
   if (valid && in.held_sound_key != key) {
-    write_sound(w, p, *parts.partials, key);
+    write_sound(w, p, *parts.partials, key, in.keep);
   } else {
     w.null();
   }
+  if (in.keep) in.keep->response = parts.bode_points;
   return page_has_bode ? std::string("null") : bode_json(bkey, parts.bode_points, parts.bode_modes);
 }
 
@@ -262,8 +189,8 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   const Model& m = in.model;
   const bool valid = m.section_outline.has_value();
   const bool curve_valid = m.centre_line && curve_is_valid(*m.centre_line);
-  const double developed = curve_valid ? curve_length(*m.centre_line) * 1000 : p.length_mm;
-  const Material material = material_in_force(p);
+  const double developed = developed_length_mm(p, m);
+  const MaterialRecord material = material_record(p);
   const SectionProps& sp = m.section_props;
   clamp_tuning(p, m);
 
@@ -271,10 +198,9 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.begin_object().key("valid").boolean(valid).key("shape_key").string(make_shape_key(p));
   w.key("polygon");
   write_points(w, valid ? *m.section_outline : Outline{});
-  w.key("props").begin_object().key("area").number(sp.area).key("centroid").point(sp.centroid[0], sp.centroid[1]);
-  w.key("i1").number(sp.i1).key("i2").number(sp.i2).key("theta1").number(sp.theta1).key("ip").number(sp.ip);
-  w.key("j").number(sp.j).key("extent_min").number(sp.extent_min).key("extent_max").number(sp.extent_max);
-  w.end_object().key("rose").begin_array();
+  w.key("props");
+  write_section_props(w, sp);
+  w.key("rose").begin_array();
   for (int k = 0; k <= 180; ++k) {
     const double th = 2.0 * k * std::numbers::pi / 180;
     const double c = std::cos(th), s = std::sin(th);
@@ -305,19 +231,15 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.end_array().key("length_mm").number(developed);
   w.key("fixation_name").string(fixation_display_name(p.fixation));
   w.key("fixation_abbr").string(fixation_abbreviation(p.fixation));
-  w.key("bending");
-  write_bending(w, p, m);
+  w.key("bending").begin_array();
+  for (const BendingModeRow& row : bending_rows(p, m)) write_bending_row(w, row);
+  w.end_array();
   w.key("torsion").numbers(m.torsion_hz).key("fe_torsion").begin_array();
   for (const FeModeInfo& r : m.fe_rows) {
     if (r.family == 2) w.number(r.freq);
   }
   w.end_array().key("fe").begin_array();
-  for (const FeModeInfo& r : m.fe_rows) {
-    w.begin_object().key("label").string(r.label).key("family").string(family_name(r.family));
-    w.key("freq").number(r.freq).key("note").string(note_text(r.freq)).key("fraction").number(r.fraction);
-    w.key("rank").integer(r.rank).key("tau").number(r.tau).key("amp").number(r.amp);
-    w.key("dir").point(r.dir[0], r.dir[1]).end_object();
-  }
+  for (const FeModeRow& row : fe_mode_rows(m)) write_fe_mode_row(w, row);
   w.end_array().key("doublet").begin_array();
   for (const DoubletMember& d : m.doublet_members) {
     w.begin_object().key("label").string(d.label).key("freq").number(d.freq).key("tau").number(d.tau);
@@ -341,9 +263,14 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   }
   w.key("target_note").string(note_text(p.target_hz)).key("tune_mode").integer(p.tune_mode);
   write_tuning(w, p, m, developed);
-  write_response(w, m);
+  w.key("response");
+  if (auto response = strike_response(m.doublet_members)) {
+    write_strike_response(w, *response);
+  } else {
+    w.null();
+  }
   w.key("material");
-  write_material(w, material.name.empty() ? "personnalisé" : material.name, material.fields);
+  write_material(w, material.name, material.fields);
   w.key("material_g").number(material.fields.e / (2 * (1 + material.fields.nu)));
   w.key("material_celerity").number(std::sqrt(material.fields.e / material.fields.rho));
   w.key("shape0").begin_array();

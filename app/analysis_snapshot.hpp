@@ -6,11 +6,20 @@
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "app/app_state.hpp"
 #include "physics/model/model.hpp"
 
 namespace vibrel {
+
+// What a snapshot sent of the sound and the frequency response, as values,
+// for a caller that uses them beyond the reply (the report).
+struct SnapshotSound {
+  std::vector<double> peaks;            // Hz, the partials in their order
+  std::vector<SpectrumLine> spectrum;   // empty when no sound part was sent
+  std::vector<ResponsePoint> response;  // the model's response points
+};
 
 struct SnapshotInput {
   const Model& model;  // with the finite-element modes attached
@@ -18,6 +27,7 @@ struct SnapshotInput {
   std::uint64_t generation;
   const std::string& held_sound_key;
   const std::string& held_bode_key;
+  SnapshotSound* keep = nullptr;  // when set, receives what was sent
 };
 
 // Writes `tune_mode` and `target_hz` back into `params` (clamped) and

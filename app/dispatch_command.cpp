@@ -22,9 +22,9 @@ struct Command {
   void (*body)(CommandContext&, shell::Invocation&);
 };
 
-// The remaining commands of the page (settings files, STEP import, report)
+// The remaining commands of the page (STEP import)
 // take their places here as they are built.
-constexpr std::array<Command, 9> commands{{
+constexpr std::array<Command, 12> commands{{
     {"startup", Runs::Main, &startup},
     {"update", Runs::Task, &update},
     {"motion", Runs::Task, &motion},
@@ -34,6 +34,10 @@ constexpr std::array<Command, 9> commands{{
     {"open_manual", Runs::Main, &open_manual},
     {"cut_plan", Runs::Task, &cut_plan},
     {"cut_unison", Runs::Task, &cut_unison},
+    // Their tasks wait for the user's answer to a file dialog.
+    {"save_params", Runs::Task, &save_params},
+    {"open_params", Runs::Task, &open_params},
+    {"export_report", Runs::Task, &export_report},
 }};
 
 void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {

@@ -14,7 +14,15 @@ void JsonWriter::separate() {
   if (!first_.empty()) {
     if (!first_.back()) out_ += ',';
     first_.back() = false;
+    if (pretty_) out_.append(1, '\n').append(2 * first_.size(), ' ');
   }
+}
+
+void JsonWriter::close(char bracket) {
+  const bool empty = first_.back();
+  first_.pop_back();
+  if (pretty_ && !empty) out_.append(1, '\n').append(2 * first_.size(), ' ');
+  out_ += bracket;
 }
 
 JsonWriter& JsonWriter::begin_object() {
@@ -25,8 +33,7 @@ JsonWriter& JsonWriter::begin_object() {
 }
 
 JsonWriter& JsonWriter::end_object() {
-  out_ += '}';
-  first_.pop_back();
+  close('}');
   return *this;
 }
 
@@ -38,14 +45,13 @@ JsonWriter& JsonWriter::begin_array() {
 }
 
 JsonWriter& JsonWriter::end_array() {
-  out_ += ']';
-  first_.pop_back();
+  close(']');
   return *this;
 }
 
 JsonWriter& JsonWriter::key(std::string_view name) {
   string(name);
-  out_ += ':';
+  out_ += pretty_ ? ": " : ":";
   after_key_ = true;
   return *this;
 }
@@ -127,6 +133,7 @@ void JsonWriter::reserve_points(std::size_t count) {
 }
 
 JsonWriter& JsonWriter::point(double x, double y) {
+  if (pretty_) return begin_array().number(x).number(y).end_array();
   // One piece of text, appended once: spectra and envelopes are long lists
   // of points.
   separate();

@@ -1,7 +1,8 @@
 #pragma once
 // Writes compact JSON text straight from the records, once: no intermediate
 // tree, so large arrays (spectra, mode shapes, envelopes) cost one pass.
-// A number that is infinite or not a number is written as null.
+// A number that is infinite or not a number is written as null. The pretty
+// layout puts every member and element on its own line, two spaces per level.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,10 +10,14 @@
 #include <string_view>
 #include <vector>
 
+#include "physics/model/params_json.hpp"
+
 namespace vibrel {
 
 class JsonWriter {
  public:
+  explicit JsonWriter(JsonLayout layout = JsonLayout::Compact) : pretty_(layout == JsonLayout::Pretty) {}
+
   JsonWriter& begin_object();
   JsonWriter& end_object();
   JsonWriter& begin_array();
@@ -28,8 +33,11 @@ class JsonWriter {
   JsonWriter& boolean(bool value);
   JsonWriter& string(std::string_view text);
   JsonWriter& null();
-  // Inserts text that is already JSON (another record's writer).
+  // Inserts text that is already JSON (another record's writer), laid out
+  // for the depth at which it stands.
   JsonWriter& raw(std::string_view json);
+  // How many containers are open.
+  std::size_t depth() const { return first_.size(); }
 
   JsonWriter& numbers(const std::vector<double>& values);
   JsonWriter& point(double x, double y);
@@ -43,10 +51,12 @@ class JsonWriter {
 
  private:
   void separate();
+  void close(char bracket);
 
   std::string out_;
   std::vector<bool> first_;  // per open container: no element written yet
   bool after_key_ = false;
+  bool pretty_ = false;
 };
 
 }  // namespace vibrel

@@ -20,5 +20,18 @@ TEST(JsonWriter, PointsAmongOtherElements) {
   EXPECT_EQ(w.take(), R"({"a":[[0,19998.779296875],[-0,-120],[null,null],1e+16],"b":[1e-05,0.0001],"c":[]})");
 }
 
+// The pretty layout is the one settings files use: the library's own indented
+// dump of the same document is the reference.
+TEST(JsonWriter, PrettyLayoutMatchesTheIndentedDump) {
+  JsonWriter w(JsonLayout::Pretty);
+  w.begin_object().key("a").begin_array().point(1, 2.5).number(NAN).begin_object().end_object().end_array();
+  w.key("b").begin_array().end_array().key("c").begin_object().key("d").string("é").end_object();
+  w.key("e").raw("[\n    1\n  ]").end_object();
+  const std::string text = w.take();
+  EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2));
+  EXPECT_EQ(text, "{\n  \"a\": [\n    [\n      1,\n      2.5\n    ],\n    null,\n    {}\n  ],\n  \"b\": [],\n"
+                  "  \"c\": {\n    \"d\": \"é\"\n  },\n  \"e\": [\n    1\n  ]\n}");
+}
+
 }  // namespace
 }  // namespace vibrel

@@ -5,6 +5,7 @@
 
 #include "app/commands.hpp"
 #include "app/model_for_params.hpp"
+#include "app/reply_records.hpp"
 #include "physics/model/bode.hpp"
 #include "physics/model/motion.hpp"
 
@@ -23,12 +24,6 @@ std::string plain_number(double v) {
     if (std::stod(text) == v) return text;
   }
   return text;
-}
-
-void write_triples(JsonWriter& w, const std::vector<Triple>& values) {
-  w.begin_array();
-  for (const Triple& v : values) w.begin_array().number(v[0]).number(v[1]).number(v[2]).end_array();
-  w.end_array();
 }
 
 }  // namespace

@@ -20,7 +20,8 @@ class BenchShell final : public shell::Shell {
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   void post(std::function<void()> task) override { task(); }
-  std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return std::nullopt; }
+  std::optional<std::filesystem::path> ask_path(const shell::FileDialog&) override { return chosen; }
+  std::optional<std::filesystem::path> chosen;  // what every file dialog answers
 };
 
 struct BenchHost {
@@ -81,6 +82,22 @@ void BM_MotionArc(benchmark::State& state) {
   }
 }
 BENCHMARK(BM_MotionArc)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// The report of the default 300° arc, from the folder being chosen to both
+// files written.
+void BM_ExportReportArc(benchmark::State& state) {
+  BenchHost host;
+  const std::filesystem::path folder = std::filesystem::temp_directory_path() / "vibrel-bench-report";
+  std::filesystem::create_directories(folder);
+  host.shell.chosen = folder;
+  nlohmann::json params{{"form", "Arc"}};
+  host.settle(params);
+  const nlohmann::json args{{"params", params}, {"date", "14 décembre 2026 à 09:15"}, {"stamp", "2026-12-14_091500"}};
+  for (auto _ : state) benchmark::DoNotOptimize(host.call("export_report", args));
+  state.counters["pdf_bytes"] = static_cast<double>(std::filesystem::file_size(folder / "vibrel-rapport-2026-12-14_091500.pdf"));
+  std::filesystem::remove_all(folder);
+}
+BENCHMARK(BM_ExportReportArc)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 }  // namespace
 }  // namespace vibrel

@@ -1,14 +1,18 @@
-// The top bar, in its first form: identity, form buttons, the "Boîtes" menu,
-// the manual and the strike button. Readouts, file buttons, the splash and the
-// update card come with the bar's own work.
-import { attachTooltip, button, elt } from './ui.js';
+// The top bar: identity, form buttons, the live readouts of the last result,
+// the settings and report file buttons with their note, the "Boîtes" menu, the
+// manual and the strike button; and the splash that covers the page at start.
+import { attachTooltip, button, elt, fix0, fix1, setText } from './ui.js';
 import { boxesMenu } from './dock.js';
 import { refreshAll } from './registry.js';
 import { openImport } from './import-dialog.js';
-import { openManual } from './commands.js';
+import { exportReport, openManual, openParams, saveParams } from './commands.js';
 import { strikeAndListen } from './sound.js';
 import { store } from './state.js';
+import { palette } from './palette.js';
 import logoUrl from '../assets/quib-white.png';
+
+const MAKER = 'QUIB';
+const MAKER_TOWN = 'Lausanne';
 
 const FORMS = [
   ['Straight', 'Droit', 'formules et éléments finis'],
@@ -18,7 +22,119 @@ const FORMS = [
   ['Imported', 'Importée', 'ligne moyenne lue dans un fichier STEP'],
 ];
 
+/** How long a note of the file buttons stays. */
+const NOTE_MS = 8000;
+/** Within this many cents of the target the distance shows in cyan. */
+const ON_TARGET_CENTS = 5;
+/** Within this many cents it reads "sur la cible". */
+const DEAD_ON_CENTS = 0.5;
+/** From an octave away the distance is given in hertz. */
+const OCTAVE_CENTS = 1200;
+
+/** The whole splash, its fade included, and the fade alone. */
+const SPLASH_SECONDS = 2.5;
+const SPLASH_FADE_SECONDS = 0.5;
+
+/** Local date and time as 2025-03-07_091502, from which the back end names files. */
+export function timeStamp(date = new Date()) {
+  const two = (n) => String(n).padStart(2, '0');
+  const day = `${date.getFullYear()}-${two(date.getMonth() + 1)}-${two(date.getDate())}`;
+  return `${day}_${two(date.getHours())}${two(date.getMinutes())}${two(date.getSeconds())}`;
+}
+
+/** The part of a path after its last slash or backslash. */
+export const baseName = (path) => path.slice(Math.max(path.lastIndexOf('/'), path.lastIndexOf('\\')) + 1);
+
+let note = null;
+let noteTip = '';
+let noteTimer = null;
+
+/** Shows the note under the file buttons for 8 s; a new note replaces the old one and gets its own 8 s. */
+export function showReportNote(text, isFailure, tooltip = text) {
+  note.textContent = text;
+  noteTip = tooltip;
+  note.style.color = isFailure ? palette.alert : palette.inkSoft;
+  note.classList.add('shown');
+  clearTimeout(noteTimer);
+  noteTimer = setTimeout(() => note.classList.remove('shown'), NOTE_MS);
+}
+
+/** A refused call shows like an "échec" reply; a cancelled dialog (null or empty) shows nothing. */
+async function fileAction(call, onReply) {
+  let reply;
+  try {
+    reply = await call();
+  } catch (error) {
+    showReportNote(`échec : ${error}`, true);
+    return;
+  }
+  if (reply === null || reply === '') return;
+  onReply(reply);
+}
+
+/** An "échec" reply shows unchanged in red, any other as `written(reply)`; the tooltip holds the whole reply. */
+function showWritten(reply, written) {
+  const failed = reply.startsWith('échec');
+  showReportNote(failed ? reply : written(reply), failed, reply);
+}
+
+/** The report's date as the page's locale writes it: day, month's name and year, then hours and minutes. */
+const reportDate = (date) => date.toLocaleString('fr-CH', { dateStyle: 'long', timeStyle: 'short' });
+
+function makeReadout(label) {
+  const value = elt('div');
+  const small = elt('div', { class: 'small' });
+  const el = elt('div', { class: 'readout' }, [elt('div', { class: 'label' }, [label]), value, small]);
+  const show = (shown) => {
+    el.style.display = shown ? '' : 'none';
+  };
+  return { el, value, small, show };
+}
+
+function heardReadouts(parts, refreshers) {
+  const heardNote = makeReadout('note entendue');
+  heardNote.value.className = 'big';
+  const gap = makeReadout('écart à la cible');
+  gap.value.className = 'mono';
+  const refresh = () => {
+    const h = store.lastResult?.heard ?? null;
+    heardNote.show(h !== null);
+    gap.show(h !== null);
+    if (h === null) return;
+    setText(heardNote.value, h.note);
+    setText(heardNote.small, `${fix1(h.freq)} Hz · ${h.name}`);
+    const targetHz = store.workingParams.target_hz;
+    const cents = OCTAVE_CENTS * Math.log2(h.freq / targetHz);
+    const off = Math.abs(cents);
+    setText(gap.value, off < OCTAVE_CENTS ? `${fix0(off)} ct` : `${fix0(Math.abs(h.freq - targetHz))} Hz`);
+    gap.value.style.color = off < ON_TARGET_CENTS ? palette.cyan : palette.warm;
+    const where = off < DEAD_ON_CENTS ? 'sur la cible' : cents < 0 ? 'sous la cible' : 'au-dessus de la cible';
+    setText(gap.small, `${where} ${fix1(targetHz)} Hz`);
+  };
+  parts.push(heardNote.el, gap.el);
+  refreshers.push(refresh);
+}
+
+function beatReadout(parts, refreshers) {
+  const beat = makeReadout('battement');
+  beat.value.className = 'mono';
+  beat.value.style.color = palette.inkSoft;
+  refreshers.push(() => {
+    const d = store.lastResult?.doublet ?? [];
+    beat.show(d.length === 2);
+    if (d.length !== 2) return;
+    setText(beat.value, `${fix1(Math.abs(d[1].freq - d[0].freq))} Hz`);
+    setText(beat.small, store.lastResult.response?.verdict ?? '');
+  });
+  parts.push(beat.el);
+}
+
 export function buildBar(bar) {
+  const refreshers = [];
+  const refreshBar = () => {
+    for (const refresh of refreshers) refresh();
+  };
+
   const formButtons = FORMS.map(([value, label, tip]) => {
     const el = button(label, async () => {
       const wp = store.workingParams;
@@ -33,32 +149,92 @@ export function buildBar(bar) {
     el.dataset.form = value;
     return attachTooltip(el, tip);
   });
+  refreshers.push(() => {
+    for (const el of formButtons) el.classList.toggle('selected', el.dataset.form === store.workingParams.form);
+  });
 
-  const manual = attachTooltip(button('Manuel', () => openManual()), "Le manuel d'utilisation, dans sa propre fenêtre (touche F1)");
-  const strike = attachTooltip(button('Frapper et écouter', strikeAndListen, 'primary'), 'Touche Espace');
+  const readouts = [];
+  heardReadouts(readouts, refreshers);
+  beatReadout(readouts, refreshers);
+
+  note = attachTooltip(elt('div', { class: 'report-note' }), () => noteTip);
+  const open = button('Ouvrir', () =>
+    fileAction(openParams, (record) => {
+      store.loadParams(record);
+      refreshAll();
+      refreshBar();
+      showReportNote('réglages rechargés', false);
+    }),
+  );
+  const save = button('Enregistrer', () =>
+    fileAction(
+      () => saveParams(store.workingParams, timeStamp()),
+      (reply) => showWritten(reply, (path) => `réglages enregistrés : ${baseName(path)}`),
+    ),
+  );
+  const report = button('Exporter le rapport', () => {
+    // One moment for the printed date and the files' stamp.
+    const now = new Date();
+    return fileAction(
+      () => exportReport(store.workingParams, reportDate(now), timeStamp(now)),
+      (reply) => showWritten(reply, (paths) => `écrit : ${paths.split('\n').map(baseName).join(' et ')}`),
+    );
+  });
+
   bar.append(
-    elt('img', { class: 'logo', src: logoUrl, alt: 'QUIB' }),
+    elt('img', { class: 'logo', src: logoUrl, alt: MAKER }),
     elt('div', { class: 'ident' }, [
       elt('div', { class: 'name' }, ['vibrel-sim']),
-      elt('div', { class: 'sub' }, [`QUIB · v${store.startupData.version}`]),
+      elt('div', { class: 'sub' }, [`${MAKER} · v${store.startupData.version}`]),
     ]),
     elt('div', { class: 'forms' }, formButtons),
+    ...readouts,
     elt('div', { class: 'spacer' }),
+    elt('div', { class: 'report' }, [
+      attachTooltip(open, "Recharger les réglages d'un fichier enregistré, ou ceux d'un rapport exporté (JSON)"),
+      attachTooltip(save, 'Enregistrer tous les réglages dans un fichier'),
+      attachTooltip(report, 'Géométrie et caractéristiques du vibrel : un fichier JSON et un PDF dans le dossier choisi'),
+      note,
+    ]),
     boxesMenu(),
-    manual,
-    strike,
+    attachTooltip(button('Manuel', () => openManual()), "Le manuel d'utilisation, dans sa propre fenêtre (touche F1)"),
+    attachTooltip(button('Frapper et écouter', strikeAndListen, 'primary'), 'Touche Espace'),
   );
-
-  function refreshBar() {
-    for (const el of formButtons) el.classList.toggle('selected', el.dataset.form === store.workingParams.form);
-  }
   refreshBar();
   return refreshBar;
 }
 
-/** Until the splash has its content, it only hides the page while it is built. */
-export async function showSplash() {
-  document.getElementById('splash').classList.add('gone');
+/** Fills the splash and resolves when it is dismissed: after 2 s, at a click, or at a key other than a modifier. */
+export function showSplash() {
+  const splash = document.getElementById('splash');
+  splash.replaceChildren(
+    elt('img', { class: 'logo', src: logoUrl, alt: MAKER }),
+    elt('div', { class: 'title' }, ['vibrel-sim']),
+    elt('div', { class: 'rule' }),
+    elt('div', { class: 'tagline' }, ["Fréquences d'un vibrel par axe · battement · son"]),
+    elt('div', { class: 'foot' }, [`${MAKER} · ${MAKER_TOWN} · version ${store.startupData.version}`]),
+  );
+  return new Promise((resolve) => {
+    const dismiss = () => {
+      clearTimeout(timer);
+      window.removeEventListener('keydown', onKey, true);
+      splash.removeEventListener('click', dismiss);
+      splash.style.opacity = '0';
+      setTimeout(() => splash.classList.add('gone'), SPLASH_FADE_SECONDS * 1000);
+      resolve();
+    };
+    // Captured before the page's own keys, so that the key which ends the
+    // splash (Space, say) does nothing else.
+    const onKey = (e) => {
+      if (e.ctrlKey || e.altKey || e.metaKey || e.key === 'Shift') return;
+      e.preventDefault();
+      e.stopPropagation();
+      dismiss();
+    };
+    const timer = setTimeout(dismiss, (SPLASH_SECONDS - SPLASH_FADE_SECONDS) * 1000);
+    window.addEventListener('keydown', onKey, true);
+    splash.addEventListener('click', dismiss);
+  });
 }
 
 /** The update check belongs to the desktop updater; nothing to check here yet. */

@@ -14,6 +14,9 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
   let frameRequested = false;
   let inFlight = false;
   let followUp = false;
+  // Counts the writes of `tune_mode` by the user or an opened file, so that a
+  // reply in flight never overwrites one, even with an equal value.
+  let tuneModeWrites = 0;
   const listeners = [];
 
   const store = {
@@ -33,6 +36,15 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
 
     setParam(key, value) {
       store.workingParams[key] = value;
+      if (key === 'tune_mode') tuneModeWrites += 1;
+      store.scheduleUpdate();
+    },
+
+    /** Settings read from a file: every field but `show_3d`, which follows the dock; the animations restart. */
+    loadParams(record) {
+      const wp = store.workingParams;
+      Object.assign(wp, record, { show_3d: wp.show_3d, t: 0 });
+      tuneModeWrites += 1;
       store.scheduleUpdate();
     },
 
@@ -65,6 +77,7 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
       inFlight = true;
       try {
         const sentTuneMode = store.workingParams.tune_mode;
+        const sentWrites = tuneModeWrites;
         const result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
         if (result.sound !== null) store.heldKeys.sound = result.sound.key;
         if (result.bode !== null) store.heldKeys.bode = result.bode.key;
@@ -72,10 +85,11 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
           result.sound ??= store.lastResult.sound;
           result.bode ??= store.lastResult.bode;
         }
-        // A mode picked while this cycle was in flight wins over the reply's
-        // clamped copy of the one sent; the next cycle clamps it in turn.
+        // A mode picked or a file opened while this cycle was in flight wins
+        // over the reply's clamped copy of the one sent; the next cycle
+        // clamps it in turn.
         const params = store.workingParams;
-        if (params.tune_mode === sentTuneMode) params.tune_mode = result.tune_mode;
+        if (params.tune_mode === sentTuneMode && tuneModeWrites === sentWrites) params.tune_mode = result.tune_mode;
         params.target_hz = Math.max(params.target_hz, 1);
         store.lastResult = result;
         const reply = await motion(store.workingParams, store.heldKeys.motion);

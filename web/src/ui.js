@@ -100,7 +100,8 @@ export function elt(tag, attrs = {}, children = []) {
   return el;
 }
 
-const setText = (el, text) => {
+/** Writes a text only where it differs from the one shown. */
+export const setText = (el, text) => {
   if (el.textContent !== text) el.textContent = text;
 };
 
@@ -197,13 +198,13 @@ export function colourKey(entries) {
   );
 }
 
-/** Shows a fixed text in the page's single tooltip while the pointer is over the element. */
+/** Shows a text (fixed, or a getter read on entering) in the page's single tooltip while the pointer is over the element. */
 export function attachTooltip(el, text) {
   const tip = () => document.getElementById('tooltip');
   el.addEventListener('pointerenter', () => {
     const t = tip();
     if (!t) return;
-    t.textContent = text;
+    t.textContent = typeof text === 'function' ? text() : text;
     t.classList.add('shown');
   });
   el.addEventListener('pointermove', (e) => {

@@ -122,13 +122,34 @@ test('motion carries the reply\'s tuning mode, a target of at least 1 Hz and edi
   assert.equal(motion.params.length_mm, 42);
 });
 
-test('a tuning mode picked while the cycle was in flight is kept', async () => {
+test('a tuning mode picked or opened while the cycle was in flight is kept, even one equal to the mode sent', async () => {
+  // The cycle sends mode 4; the reply clamps it to 2.
+  const cases = [
+    ['nothing written meanwhile', () => {}, 2],
+    ['a pick of another mode', (store) => store.setParam('tune_mode', 5), 5],
+    ['a pick of the mode sent', (store) => store.setParam('tune_mode', 4), 4],
+    ['a file opened with the mode sent', (store) => store.loadParams({ tune_mode: 4, modes: 20 }), 4],
+  ];
+  for (const [name, write, kept] of cases) {
+    const h = harness();
+    h.store.workingParams.tune_mode = 4;
+    h.store.scheduleUpdate();
+    await h.runFrame();
+    write(h.store);
+    await h.answer('update', reply({ tune_mode: 2 }));
+    assert.equal(h.store.workingParams.tune_mode, kept, name);
+    assert.equal(h.pending('motion')[0].params.tune_mode, kept, name);
+  }
+});
+
+test('opened settings replace every field but show_3d, restart the animations and schedule one cycle', async () => {
   const h = harness();
-  h.store.scheduleUpdate();
+  Object.assign(h.store.workingParams, { show_3d: false, t: 12.5 });
+  h.store.loadParams({ form: 'Helix', length_mm: 61, nested: [7], show_3d: true, t: 3, tune_mode: 1, target_hz: 1700 });
+  assert.deepEqual(h.store.workingParams, { form: 'Helix', length_mm: 61, tune_mode: 1, target_hz: 1700, nested: [7], show_3d: false, t: 0 });
+  assert.equal(h.frames.length, 1);
   await h.runFrame();
-  h.store.setParam('tune_mode', 5);
-  await h.answer('update', reply({ tune_mode: 0 }));
-  assert.equal(h.store.workingParams.tune_mode, 5);
+  assert.equal(h.pending('update')[0].params.length_mm, 61);
 });
 
 test('a rejected update logs "update failed", sends no motion and leaves the last result', async () => {
