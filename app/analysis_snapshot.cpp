@@ -18,7 +18,6 @@
 #include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/partials.hpp"
-#include "physics/model/spectrum.hpp"
 #include "physics/model/synth.hpp"
 #include "physics/section/cut_polygon.hpp"
 

@@ -10,6 +10,7 @@
 
 #include "app/app_state.hpp"
 #include "physics/model/model.hpp"
+#include "physics/model/spectrum.hpp"
 
 namespace vibrel {
 
