@@ -9,6 +9,8 @@ import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from
  * stand-in's replies; the real back end ignores them). `open({ setup, cycles })`
  * opens a page (`setup` runs before the navigation) and waits for `cycles`
  * complete update cycles, 1 unless told; it returns the session of `openPage`.
+ * It then ends the splash with a click, which would otherwise take the keys
+ * a test presses in its first seconds, unless `splash` is set.
  */
 export function browserSuite(name, hostOptions, body) {
   if (typeof hostOptions === 'function') [hostOptions, body] = [{}, hostOptions];
@@ -25,10 +27,11 @@ export function browserSuite(name, hostOptions, body) {
       await browser?.close();
       await host?.close();
     });
-    body(async ({ setup, cycles = 1 } = {}) => {
+    body(async ({ setup, cycles = 1, splash = false } = {}) => {
       const s = await openPage(browser, host, { setup });
       pages.push(s.page);
       await waitForCycles(s, cycles);
+      if (!splash) await s.page.evaluate(() => document.getElementById('splash').click());
       return s;
     });
   });
