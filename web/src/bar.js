@@ -236,6 +236,3 @@ export function showSplash() {
     splash.addEventListener('click', dismiss);
   });
 }
-
-/** The update check belongs to the desktop updater; nothing to check here yet. */
-export async function checkForUpdate() {}
