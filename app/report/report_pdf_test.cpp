@@ -110,16 +110,23 @@ class ReportPdf : public ::testing::Test {
   static void SetUpTestSuite() {
     marks_ = new SampleMarks;
     bytes_ = new std::string(sample_report_pdf(marks_));
-    dir_ = new fs::path(fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report");
-    fs::create_directories(*dir_);
-    std::ofstream(*dir_ / "sample.pdf", std::ios::binary) << *bytes_;
+    // Each test runs in a process of its own, several at once: the tools
+    // read this process's copy, and the kept copy is replaced whole.
+    file_ = new fs::path(fs::temp_directory_path() / ("report-sample-" + std::to_string(::getpid()) + ".pdf"));
+    std::ofstream(*file_, std::ios::binary) << *bytes_;
+    const fs::path dir = fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report";
+    fs::create_directories(dir);
+    const fs::path kept = dir / ("sample.pdf." + std::to_string(::getpid()));
+    std::ofstream(kept, std::ios::binary) << *bytes_;
+    fs::rename(kept, dir / "sample.pdf");
   }
   static void TearDownTestSuite() {
+    fs::remove(*file_);
     delete marks_;
     delete bytes_;
-    delete dir_;
+    delete file_;
   }
-  static fs::path file() { return *dir_ / "sample.pdf"; }
+  static fs::path file() { return *file_; }
   // Runs a tool on the sample file; it must succeed and say nothing on
   // standard error.
   static std::string tool(const std::string& command, const std::string& after = "") {
@@ -130,12 +137,12 @@ class ReportPdf : public ::testing::Test {
   }
   static SampleMarks* marks_;
   static std::string* bytes_;
-  static fs::path* dir_;
+  static fs::path* file_;
 };
 
 SampleMarks* ReportPdf::marks_ = nullptr;
 std::string* ReportPdf::bytes_ = nullptr;
-fs::path* ReportPdf::dir_ = nullptr;
+fs::path* ReportPdf::file_ = nullptr;
 
 std::vector<std::string> lines_of(const std::string& text) {
   std::vector<std::string> lines;
@@ -295,7 +302,7 @@ TEST_F(ReportPdf, RendersRulesBandFillAndLogoInTheirColours) {
   EXPECT_TRUE(close_to(ppm.at(34, marks_->band_top_mm - 34 * (1 - 0.619), dpi), bytes_of(fill)));
   // Kept beside the PDF for a look by eye.
   tool(fmt::format("pdftoppm -r 100 -png -singlefile -f {} -l {}", page, page),
-       " '" + (*dir_ / "sample-page").string() + "'");
+       " '" + (fs::path(VIBREL_SOURCE_DIR) / "test-artifacts" / "report" / "sample-page").string() + "'");
 }
 
 TEST_F(ReportPdf, SameDrawingGivesTheSameBytes) { EXPECT_EQ(sample_report_pdf(), *bytes_); }
