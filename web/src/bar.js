@@ -219,7 +219,9 @@ export function showSplash() {
       clearTimeout(timer);
       window.removeEventListener('keydown', onKey, true);
       splash.removeEventListener('click', dismiss);
+      // Fading out, it no longer stands in the way of the page's controls.
       splash.style.opacity = '0';
+      splash.style.pointerEvents = 'none';
       setTimeout(() => splash.classList.add('gone'), SPLASH_FADE_SECONDS * 1000);
       resolve();
     };
