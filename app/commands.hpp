@@ -24,6 +24,8 @@ void cut_unison(CommandContext& context, shell::Invocation& call);
 void open_manual(CommandContext& context, shell::Invocation& call);
 void samples(CommandContext& context, shell::Invocation& call);
 void save_wav(CommandContext& context, shell::Invocation& call);
+void open_step(CommandContext& context, shell::Invocation& call);
+void join_step(CommandContext& context, shell::Invocation& call);
 
 // Key of the motion after the strike: the solution's generation, the mode
 // list and the motion's own inputs.

@@ -24,7 +24,7 @@ struct Command {
 
 // The remaining commands of the page (settings files, STEP import, report)
 // take their places here as they are built.
-constexpr std::array<Command, 9> commands{{
+constexpr std::array<Command, 11> commands{{
     {"startup", Runs::Main, &startup},
     {"update", Runs::Task, &update},
     {"motion", Runs::Task, &motion},
@@ -34,6 +34,8 @@ constexpr std::array<Command, 9> commands{{
     {"open_manual", Runs::Main, &open_manual},
     {"cut_plan", Runs::Task, &cut_plan},
     {"cut_unison", Runs::Task, &cut_unison},
+    {"open_step", Runs::Task, &open_step},
+    {"join_step", Runs::Main, &join_step},
 }};
 
 void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {
