@@ -9,6 +9,7 @@ import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from
  * stand-in's replies; the real back end ignores them). `open({ setup, cycles })`
  * opens a page (`setup` runs before the navigation) and waits for `cycles`
  * complete update cycles, 1 unless told; it returns the session of `openPage`.
+ * `host()` is the suite's host, for `scriptDialogs`.
  */
 export function browserSuite(name, hostOptions, body) {
   if (typeof hostOptions === 'function') [hostOptions, body] = [{}, hostOptions];
@@ -30,6 +31,6 @@ export function browserSuite(name, hostOptions, body) {
       pages.push(s.page);
       await waitForCycles(s, cycles);
       return s;
-    });
+    }, () => host);
   });
 }
