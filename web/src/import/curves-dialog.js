@@ -9,18 +9,52 @@ import { TITLE, caption, card, closingRow, idsText, openOverlay, plural, pointTe
 
 const NO_CURVE = 'Aucune courbe choisie.';
 
-/** The smallest and largest value of coordinate `k` over the points. */
-function range(points, k) {
+// A curve's points come as x, y, z triples in one typed array.
+const pointCount = (pts) => pts.length / 3;
+const pointAt = (pts, i) => [pts[3 * i], pts[3 * i + 1], pts[3 * i + 2]];
+
+/** The smallest and largest value of coordinate `k` (0, 1, 2 for x, y, z) over the points. */
+function range(pts, k) {
   let lo = Infinity;
   let hi = -Infinity;
-  for (const p of points) {
-    if (p[k] < lo) lo = p[k];
-    if (p[k] > hi) hi = p[k];
+  for (let i = k; i < pts.length; i += 3) {
+    if (pts[i] < lo) lo = pts[i];
+    if (pts[i] > hi) hi = pts[i];
   }
   return [lo, hi];
 }
 
-const flat = (points) => points.map(([x, y]) => [x, -y]);
+/** The lowest and highest z of a joined line (a list of [x, y, z]). */
+function heightRange(line) {
+  let lo = Infinity;
+  let hi = -Infinity;
+  for (const p of line) {
+    lo = Math.min(lo, p[2]);
+    hi = Math.max(hi, p[2]);
+  }
+  return [lo, hi];
+}
+
+/**
+ * The points seen from above (y drawn downwards), leaving out those closer
+ * than `tolerance` to the last one kept: far below a pixel, they only cost
+ * drawing time.
+ */
+function topPoints(pts, tolerance) {
+  const kept = [];
+  const n = pointCount(pts);
+  for (let i = 0; i < n; i += 1) {
+    const x = pts[3 * i];
+    const y = -pts[3 * i + 1];
+    const last = kept.at(-1);
+    if (last && i < n - 1 && Math.abs(x - last[0]) < tolerance && Math.abs(y - last[1]) < tolerance) continue;
+    kept.push([x, y]);
+  }
+  return kept;
+}
+
+// Script time per display frame while the curves are added.
+const FRAME_BUDGET_MS = 4;
 
 function heightText(pts) {
   const [lo, hi] = range(pts, 2);
@@ -55,9 +89,12 @@ function buildDialog(reply, resolve) {
     answered: 0,
   };
 
-  const all = curves.flatMap((c) => c.pts);
-  const [x0, x1] = range(all, 0);
-  const [y0, y1] = range(all, 1);
+  const xs = curves.map((c) => range(c.pts, 0));
+  const ys = curves.map((c) => range(c.pts, 1));
+  const x0 = Math.min(...xs.map((r) => r[0]));
+  const x1 = Math.max(...xs.map((r) => r[1]));
+  const y0 = Math.min(...ys.map((r) => r[0]));
+  const y1 = Math.max(...ys.map((r) => r[1]));
   const m = 0.04 * Math.max(x1 - x0, y1 - y0, 0.000001);
   const top = svgElement('svg', { class: 'top', viewBox: `${x0 - m} ${-y1 - m} ${x1 - x0 + 2 * m} ${y1 - y0 + 2 * m}` });
   const heel = svgElement('circle', { class: 'heel', r: m / 3 });
@@ -74,21 +111,24 @@ function buildDialog(reply, resolve) {
   const body = elt('tbody');
   table.append(body);
 
-  const views = curves.map((curve) => {
-    const points = svgPoints(flat(curve.pts));
+  const tolerance = (x1 - x0 + y1 - y0) / 4000;
+  const views = [];
+  function addCurve(curve) {
+    const points = svgPoints(topPoints(curve.pts, tolerance));
     const path = svgElement('polyline', { class: curve.smooth ? 'curve' : 'curve corner', points });
     const hit = svgElement('polyline', { class: 'hit', points });
     const hover = svgElement('title');
     hover.textContent = `#${curve.id} · ${fix1(curve.length)} mm${curve.smooth ? '' : ' · angle vif'}`;
     hit.append(hover);
     const box = elt('input', { type: 'checkbox' });
+    const n = pointCount(curve.pts);
     const row = elt('tr', {}, [
       elt('td', {}, [box]),
       elt('td', { class: 'id' }, [`#${curve.id}`]),
       elt('td', { class: 'num' }, [fix1(curve.length)]),
       elt('td', { class: 'num' }, [heightText(curve.pts)]),
-      elt('td', { class: 'num' }, [curve.pts.length ? pointText(curve.pts[0]) : '']),
-      elt('td', { class: 'num' }, [curve.pts.length ? pointText(curve.pts.at(-1)) : '']),
+      elt('td', { class: 'num' }, [n ? pointText(pointAt(curve.pts, 0)) : '']),
+      elt('td', { class: 'num' }, [n ? pointText(pointAt(curve.pts, n - 1)) : '']),
       elt('td', { class: 'note' }, [curve.smooth ? '' : 'angle vif']),
     ]);
     const setHover = (on) => {
@@ -108,11 +148,23 @@ function buildDialog(reply, resolve) {
       el.addEventListener('pointerenter', () => setHover(true));
       el.addEventListener('pointerleave', () => setHover(false));
     }
-    top.append(path, hit);
+    drawn.append(path, hit);
     body.append(row);
-    return { id: curve.id, path, row, box };
-  });
-  top.append(heel, tip);
+    const view = { id: curve.id, path, row, box };
+    views.push(view);
+    showChoice(view);
+  }
+  // The curves under the markers; appended in place as they come.
+  const drawn = svgElement('g');
+  top.append(drawn, heel, tip);
+  // A file of many curves is drawn over several frames, so the page never
+  // stalls; the choice and the joins do not wait for it.
+  let added = 0;
+  const addSome = () => {
+    const until = performance.now() + FRAME_BUDGET_MS;
+    while (added < curves.length && performance.now() < until) addCurve(curves[added++]);
+    if (added < curves.length) requestAnimationFrame(addSome);
+  };
 
   const lengthOf = new Map(curves.map((c) => [c.id, c.length]));
   const choices = proposalLabels(proposals, lengthOf).map((label, i) =>
@@ -153,13 +205,15 @@ function buildDialog(reply, resolve) {
     'primary',
   );
 
+  function showChoice(view) {
+    const on = state.chosen.has(view.id);
+    view.path.classList.toggle('chosen', on);
+    view.row.classList.toggle('chosen', on);
+    view.box.checked = on;
+  }
+
   function redrawChoice() {
-    for (const v of views) {
-      const on = state.chosen.has(v.id);
-      v.path.classList.toggle('chosen', on);
-      v.row.classList.toggle('chosen', on);
-      v.box.checked = on;
-    }
+    views.forEach(showChoice);
     choices.forEach((el, i) => {
       const p = proposals[i];
       const same = p.reverse === state.reverse && p.ids.length === state.chosen.size && p.ids.every((id) => state.chosen.has(id));
@@ -174,7 +228,7 @@ function buildDialog(reply, resolve) {
       ...(shown
         ? [
             factList(() => {
-              const [zmin, zmax] = range(line, 2);
+              const [zmin, zmax] = heightRange(line);
               return [
                 ['courbes raccordées', idsText([...state.chosen])],
                 ['longueur développée', `${fix2(polylineLength(line))} mm`],
@@ -206,7 +260,7 @@ function buildDialog(reply, resolve) {
     tip.setAttribute('y', -ty - m / 4);
     const s = arcLengths(line);
     const total = s.at(-1);
-    const [zmin, zmax] = range(line, 2);
+    const [zmin, zmax] = heightRange(line);
     const h = Math.max(zmax - zmin, 0.001);
     profile.setAttribute('points', svgPoints(line.map((p, i) => [(1000 * s[i]) / Math.max(total, 0.000000001), 95 - (90 * (p[2] - zmin)) / h])));
     heightLabel.textContent = `z de ${fix2(zmin)} à ${fix2(zmax)} mm`;
@@ -258,6 +312,7 @@ function buildDialog(reply, resolve) {
     closingRow(reverse, cancel, accept),
   ]);
   const close = openOverlay(dialog, () => finish(false));
+  addSome();
   redrawChoice();
   redrawLine();
   join();
