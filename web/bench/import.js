@@ -1,8 +1,8 @@
 // Speed of the STEP import through the back end's browser host (built with
 // VIBREL_TEST_SEAMS, whose test dialogs choose the file at once): the time
-// from the file's choice to the reply of `open_step` and to the dialog's first
-// frame, for generated files of about 2 MB, and the longest frame while the
-// dialog of a file of 300 curves is built and drawn. Run by hand:
+// from the file's choice to the reply of `open_step`, to the dialog's first
+// frame and to the last curve drawn, and the longest frame meanwhile, for
+// generated files of about 2 MB and of 300 curves. Run by hand:
 //
 //   node bench/import.js [--runs N]
 import { mkdtempSync, statSync, writeFileSync } from 'node:fs';
@@ -50,11 +50,13 @@ function generatedFile(edges, padding = 0) {
   return lines.join('');
 }
 
-/** Frame times and long tasks, from the page's start. */
+/** Frame times from the page's start, and the first frame that shows the dialog. */
 const recordFrames = () => {
   window.__frames = [];
+  window.__shownAt = null;
   const tick = (t) => {
     window.__frames.push(t);
+    if (window.__shownAt === null && document.getElementById('importer')) window.__shownAt = t;
     requestAnimationFrame(tick);
   };
   requestAnimationFrame(tick);
@@ -64,13 +66,13 @@ const median = (values) => [...values].sort((a, b) => a - b)[Math.floor(values.l
 
 const folder = mkdtempSync(`${tmpdir()}/vibrel-import-bench-`);
 const files = [
-  ['2 MB: 3 curves and the points of a part', generatedFile(3, 2e6)],
-  ['2 MB: 3500 curves', generatedFile(3500)],
-  ['300 curves', generatedFile(300)],
-].map(([label, text], i) => {
+  ['2 MB: 3 curves and the points of a part', 3, generatedFile(3, 2e6)],
+  ['2 MB: 3500 curves', 3500, generatedFile(3500)],
+  ['300 curves', 300, generatedFile(300)],
+].map(([label, curves, text], i) => {
   const path = `${folder}/bench-${i}.step`;
   writeFileSync(path, text);
-  return { label, path, bytes: statSync(path).size };
+  return { label, curves, path, bytes: statSync(path).size };
 });
 
 const [host, browser] = await Promise.all([startHost(), launchBrowser()]);
@@ -82,34 +84,42 @@ await new Promise((r) => setTimeout(r, 2500));
 for (const file of files) {
   const replies = [];
   const shown = [];
+  const drawn = [];
   const longest = [];
   for (let run = 0; run < RUNS; run += 1) {
     await scriptDialogs(host, [file.path]);
+    // The reply is fetched by the page's reply worker: its network timing.
+    const reply = page.waitForRequest((r) => r.url().endsWith('/ipc/open_step'));
+    await page.evaluate(() => {
+      window.__shownAt = null;
+    });
     const from = await page.evaluate(() => window.__frames.length);
     const started = await page.evaluate(() => performance.now());
     await page.locator('#bar button[data-form="Imported"]').click();
     await page.locator('#importer .file').waitFor({ timeout: 60000 });
-    // A second of frames after the dialog appeared.
-    await new Promise((r) => setTimeout(r, 1000));
+    const count = file.curves;
+    await page.waitForFunction((n) => document.querySelectorAll('#importer table.curves tbody tr').length === n, count, { timeout: 120000 });
+    const done = await page.evaluate(() => performance.now());
+    // Half a second of frames after the last curve.
+    await new Promise((r) => setTimeout(r, 500));
     const timing = await page.evaluate(
-      ({ from, started }) => {
-        const entry = performance.getEntriesByType('resource').filter((e) => e.name.endsWith('/ipc/open_step')).at(-1);
+      ({ from, started, done }) => {
         const frames = window.__frames.slice(from);
         const gaps = frames.slice(1).map((t, i) => t - frames[i]);
-        const dialogFrame = frames.find((t) => t > entry.responseEnd);
-        return { reply: entry.responseEnd - entry.startTime, shown: dialogFrame - started, longest: Math.max(...gaps) };
+        return { shown: window.__shownAt - started, drawn: done - started, longest: Math.max(...gaps) };
       },
-      { from, started },
+      { from, started, done },
     );
-    replies.push(timing.reply);
+    await (await reply).response();
+    replies.push((await reply).timing().responseEnd);
     shown.push(timing.shown);
+    drawn.push(timing.drawn);
     longest.push(timing.longest);
     await page.keyboard.press('Escape');
-    await page.evaluate(() => performance.clearResourceTimings());
   }
   console.log(
     `${file.label} (${(file.bytes / 1e6).toFixed(2)} MB): reply ${median(replies).toFixed(0)} ms, dialog's first frame ` +
-      `${median(shown).toFixed(0)} ms after the click, longest frame ${median(longest).toFixed(0)} ms ` +
+      `${median(shown).toFixed(0)} ms and the last curve ${median(drawn).toFixed(0)} ms after the click, longest frame ${median(longest).toFixed(0)} ms ` +
       `(medians of ${RUNS}; longest frames ${longest.map((v) => v.toFixed(0)).join(', ')})`,
   );
 }

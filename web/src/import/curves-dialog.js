@@ -161,6 +161,7 @@ function buildDialog(reply, resolve) {
   // stalls; the choice and the joins do not wait for it.
   let added = 0;
   const addSome = () => {
+    if (!dialog.isConnected) return; // closed meanwhile
     const until = performance.now() + FRAME_BUDGET_MS;
     while (added < curves.length && performance.now() < until) addCurve(curves[added++]);
     if (added < curves.length) requestAnimationFrame(addSome);
