@@ -1,5 +1,7 @@
-// Reading and importing a generated STEP file of cubic B-spline edges, at
-// several sizes: the time should grow linearly with the file.
+// Reading and importing generated STEP files at several sizes: one of cubic
+// B-spline wire curves, one of a solid turned about an axis. The time should
+// grow linearly with the file, and a solid should cost no more than wire
+// curves of the same size.
 #include <benchmark/benchmark.h>
 
 #include <initializer_list>
@@ -7,6 +9,8 @@
 #include <string_view>
 
 #include "physics/step/parse_step.hpp"
+#include "physics/step/solid/revolution_solid.hpp"
+#include "physics/step/solid/test_solid.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace {
@@ -61,6 +65,22 @@ void BM_ImportWireCurves(benchmark::State& state) {
   state.counters["points"] = static_cast<double>(points);
 }
 BENCHMARK(BM_ImportWireCurves)->Arg(870)->Arg(1740)->Arg(3480)->Arg(6960)->Unit(benchmark::kMillisecond);
+
+void BM_ImportRevolutionSolid(benchmark::State& state) {
+  // About 4.8 kB a bar: 104 bars make half a megabyte.
+  const std::string text = vibrel::step_test::comb_solid(static_cast<std::size_t>(state.range(0)));
+  std::size_t bodies = 0;
+  for (auto _ : state) {
+    const auto candidates = vibrel::import_revolution_solid(text);
+    if (!candidates) state.SkipWithError(candidates.error().c_str());
+    bodies = candidates ? candidates->size() : 0;
+    benchmark::DoNotOptimize(candidates);
+  }
+  state.SetBytesProcessed(static_cast<std::int64_t>(state.iterations() * text.size()));
+  state.counters["megabytes"] = static_cast<double>(text.size()) / 1e6;
+  state.counters["bodies"] = static_cast<double>(bodies);
+}
+BENCHMARK(BM_ImportRevolutionSolid)->Arg(104)->Arg(208)->Arg(416)->Arg(832)->Unit(benchmark::kMillisecond);
 
 void BM_ParseStep(benchmark::State& state) {
   const std::string text = generated_file(static_cast<int>(state.range(0)));

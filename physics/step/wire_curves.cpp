@@ -9,10 +9,8 @@
 #include <vector>
 
 #include "physics/step/instance_error.hpp"
-#include "physics/step/parse_step.hpp"
 #include "physics/step/polyline.hpp"
-#include "physics/step/representation_units.hpp"
-#include "physics/step/step_units.hpp"
+#include "physics/step/step_file.hpp"
 
 namespace vibrel {
 namespace {
@@ -234,12 +232,10 @@ Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint6
 }
 
 Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
-  auto data = parse_step(text);
-  if (!data) return data.take_error();
-  auto units = read_step_units(*data);
-  if (!units) return units.take_error();
-  const LengthScopes scopes = read_length_scopes(*data, units->length_factor);
-  StepContext context{std::move(*data), units->length_factor, units->angle_factor};
+  auto file = read_step_file(text);
+  if (!file) return file.take_error();
+  StepContext& context = file->context;
+  const LengthScopes& scopes = file->scopes;
 
   std::vector<std::uint64_t> sets;
   for (const StepInstance& instance : context.data.instances()) {

@@ -3,7 +3,10 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <optional>
 #include <set>
+
+#include <fmt/format.h>
 
 #include "physics/model/count.hpp"
 #include "physics/section/polygon_props.hpp"
@@ -20,6 +23,17 @@ bool is_full(const CircleEdge& circle) { return circle.sweep > kWholeRingSweep; 
 bool same_point(const Point2& a, const Point2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]) < kSamePointMm; }
 
 double cross(const Point2& a, const Point2& b) { return a[0] * b[1] - a[1] * b[0]; }
+
+// What one assembly may still spend, in circles looked at and points
+// compared.
+struct StepBudget {
+  std::size_t left = kProfileMaxSteps;
+  bool spend(std::size_t steps) {
+    if (steps > left) return false;
+    left -= steps;
+    return true;
+  }
+};
 
 // One meridian edge in one sector.
 struct ProfileSegment {
@@ -214,7 +228,8 @@ bool meridian_readable(const ProfileFace& face) {
 
 // The closed loops that the segments of one sector chain into, in the order
 // of their first segments.
-std::vector<std::vector<Point2>> walk_loops(std::vector<ProfileSegment>& segments) {
+std::optional<std::vector<std::vector<Point2>>> walk_loops(std::vector<ProfileSegment>& segments,
+                                                          StepBudget& budget) {
   // dedup_profile_points: each end takes the index of the first listed point
   // within 1e-6 mm.
   std::vector<Point2> points;
@@ -226,6 +241,7 @@ std::vector<std::vector<Point2>> walk_loops(std::vector<ProfileSegment>& segment
     return points.size() - 1;
   };
   for (ProfileSegment& s : segments) {
+    if (!budget.spend(2 * points.size() + 2)) return std::nullopt;
     s.i0 = index_of(s.p0);
     s.i1 = index_of(s.p1);
   }
@@ -390,8 +406,11 @@ std::vector<Point2> drop_collinear_points(const std::vector<Point2>& loop) {
   return kept;
 }
 
-std::vector<RevolutionCandidate> assemble_revolution_candidates(const std::vector<CircleEdge>& circles,
-                                                                const std::vector<ProfileFace>& faces) {
+Result<std::vector<RevolutionCandidate>> assemble_revolution_candidates(const std::vector<CircleEdge>& circles,
+                                                                        const std::vector<ProfileFace>& faces) {
+  const Failure too_complex{
+      fmt::format("solide de révolution trop complexe (plus de {} étapes d'assemblage)", kProfileMaxSteps)};
+  StepBudget budget;
   const std::vector<AngularSector> sectors = angular_sectors(normalise_angles(circles));
   const std::size_t n = sectors.size();
   SectorSweep sweep(circles, faces, sectors);
@@ -412,11 +431,13 @@ std::vector<RevolutionCandidate> assemble_revolution_candidates(const std::vecto
       const ProfileFace& face = faces[f];
       std::vector<Point2> found;
       for (std::size_t c : face.circles) {
+        if (!budget.spend(1)) return too_complex;
         if (c >= circles.size() || !circle_present(circles[c], phi)) continue;
         const Point2 p{circles[c].radius, circles[c].z};
         if (std::none_of(found.begin(), found.end(), [&p](const Point2& q) { return same_point(p, q); })) {
           found.push_back(p);
         }
+        if (found.size() > 2) break;  // no segment, whatever follows
       }
       if (found.size() == 2 && meridian_readable(face)) {
         segments.push_back({found[0], found[1], &face});
@@ -424,7 +445,9 @@ std::vector<RevolutionCandidate> assemble_revolution_candidates(const std::vecto
         if (auto ring = meridian_circle(face, found[0]); !ring.empty()) rings.push_back(std::move(ring));
       }
     }
-    std::vector<std::vector<Point2>> loops = walk_loops(segments);
+    auto walked = walk_loops(segments, budget);
+    if (!walked) return too_complex;
+    std::vector<std::vector<Point2>> loops = std::move(*walked);
     for (auto& ring : rings) loops.push_back(std::move(ring));
 
     std::vector<std::size_t> reached;
@@ -432,6 +455,7 @@ std::vector<RevolutionCandidate> assemble_revolution_candidates(const std::vecto
       std::vector<Point2> profile = profile_of(std::move(loop));
       if (profile.empty()) continue;
       const SectionProps props = polygon_moments(profile);
+      if (!budget.spend(open_pieces.size() + profile.size())) return too_complex;
       const auto extended = std::find_if(open_pieces.begin(), open_pieces.end(), [&](std::size_t p) {
         return pieces[p].last + 1 == i && same_section(pieces[p], props.area, props.centroid);
       });

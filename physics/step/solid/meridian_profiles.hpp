@@ -66,12 +66,17 @@ std::vector<AngularSector> angular_sectors(const std::vector<double>& cut_angles
 // as given.
 std::vector<Point2> drop_collinear_points(const std::vector<Point2>& loop);
 
+// The circles of faces looked at and the points compared, over all
+// sectors, by one assembly: real solids need thousands, a file built to
+// make every face meet every sector would need without bound.
+inline constexpr std::size_t kProfileMaxSteps = 10'000'000;
+
 // The bodies, in the order of their first sector and, within it, of the
 // profiles found there: counter-clockwise profiles, sweeps summed over the
 // sectors where a profile continues unchanged (across angle 0 too), and the
 // flags of ends beyond which circles go on within the profile's box.
-// Possibly empty.
-std::vector<RevolutionCandidate> assemble_revolution_candidates(const std::vector<CircleEdge>& circles,
-                                                                const std::vector<ProfileFace>& faces);
+// Possibly empty. Refused beyond kProfileMaxSteps.
+Result<std::vector<RevolutionCandidate>> assemble_revolution_candidates(const std::vector<CircleEdge>& circles,
+                                                                        const std::vector<ProfileFace>& faces);
 
 }  // namespace vibrel

@@ -50,7 +50,7 @@ std::vector<Point3> sample_arc(std::size_t n, const RevolutionCandidate& candida
   std::vector<Point3> points;
   points.reserve(n + 1);
   for (std::size_t i = 0; i <= n; ++i) {
-    const double f = static_cast<double>(i) / static_cast<double>(n);
+    const double f = n == 0 ? 0.0 : static_cast<double>(i) / static_cast<double>(n);  // n = 0: the start alone
     const double theta = candidate.start + (reverse ? 1.0 - f : f) * candidate.sweep;
     points.push_back({cx * std::cos(theta), sigma * cx * std::sin(theta), sigma * cz});
   }

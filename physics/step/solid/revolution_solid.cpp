@@ -7,12 +7,10 @@
 
 #include <fmt/format.h>
 
-#include "physics/step/parse_step.hpp"
-#include "physics/step/representation_units.hpp"
 #include "physics/step/solid/axis_frame.hpp"
 #include "physics/step/solid/meridian_profiles.hpp"
 #include "physics/step/solid/solid_entities.hpp"
-#include "physics/step/step_units.hpp"
+#include "physics/step/step_file.hpp"
 
 namespace vibrel {
 namespace {
@@ -38,15 +36,20 @@ ProfileFace torus_face(StepContext& context, const LengthScopes& scopes, const T
 }  // namespace
 
 Result<std::vector<RevolutionCandidate>> import_revolution_solid(std::string_view text) {
-  auto data = parse_step(text);
-  if (!data) return data.take_error();
-  auto units = read_step_units(*data);
-  if (!units) return units.take_error();
-  const LengthScopes scopes = read_length_scopes(*data, units->length_factor);
+  auto file = read_step_file(text);
+  if (!file) return file.take_error();
   // Each entity is read in the length unit of its own representation: the
   // factor is set before every read.
-  StepContext context{std::move(*data), units->length_factor, units->angle_factor};
+  StepContext& context = file->context;
+  const LengthScopes& scopes = file->scopes;
 
+  std::size_t surfaces = 0;
+  for (const char* type : {"CYLINDRICAL_SURFACE", "CONICAL_SURFACE", "TOROIDAL_SURFACE"}) {
+    surfaces += simple_instance_ids(context.data, type).size();
+  }
+  if (surfaces > kRevolutionMaxSurfaces) {
+    return Failure{fmt::format("trop de surfaces de révolution dans ce fichier (plus de {})", kRevolutionMaxSurfaces)};
+  }
   const auto frame = find_revolution_axes(context, scopes);
   if (!frame) return no_solid();
 
@@ -64,6 +67,7 @@ Result<std::vector<RevolutionCandidate>> import_revolution_solid(std::string_vie
   }
 
   std::vector<ProfileFace> faces;
+  std::size_t face_edges = 0;
   for (std::uint64_t n : simple_instance_ids(context.data, "ADVANCED_FACE")) {
     const StepList* p = find_part(context.data, n, "ADVANCED_FACE");
     if (p->size() < 3 || !(*p)[2].is(StepValue::Kind::Ref)) continue;
@@ -72,9 +76,15 @@ Result<std::vector<RevolutionCandidate>> import_revolution_solid(std::string_vie
     const SurfaceKind kind = face_surface_kind(context, surface, *frame);
     if (std::holds_alternative<UnrelatedSurface>(kind)) continue;
 
+    const std::vector<std::uint64_t> bound = face_bound_edges(context, *p);
+    face_edges += bound.size();
+    if (face_edges > kRevolutionMaxFaceEdges) {
+      return Failure{fmt::format("trop d'arêtes de faces de révolution dans ce fichier (plus de {})",
+                                 kRevolutionMaxFaceEdges)};
+    }
     std::vector<std::uint64_t> others;
     std::vector<std::size_t> indices;
-    for (std::uint64_t e : face_bound_edges(context, *p)) {
+    for (std::uint64_t e : bound) {
       const auto found = circle_of_edge.find(e);
       if (found == circle_of_edge.end()) {
         others.push_back(e);
@@ -92,7 +102,9 @@ Result<std::vector<RevolutionCandidate>> import_revolution_solid(std::string_vie
     faces.push_back(std::move(face));
   }
 
-  std::vector<RevolutionCandidate> candidates = assemble_revolution_candidates(circles, faces);
+  auto assembled = assemble_revolution_candidates(circles, faces);
+  if (!assembled) return assembled.take_error();
+  std::vector<RevolutionCandidate> candidates = std::move(*assembled);
   if (candidates.empty()) return no_solid();
   // Usable bodies first, then the longest first, lengths in the IEEE-754
   // total order so that one that is not a number still sorts.

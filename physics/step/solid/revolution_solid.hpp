@@ -10,11 +10,15 @@
 
 namespace vibrel {
 
-// The circle edges about the axis and the faces between them that one
-// import considers; a file with more is refused rather than assembled at a
-// cost that grows with their product.
+// What one import considers: cylinders, cones and tori (their axes are
+// compared pairwise), circle edges about the axis, faces between them and
+// the edges that bound those faces. A solid of revolution needs a few dozen
+// of each; a file with more is refused rather than read at a cost that grows
+// with their products.
+inline constexpr std::size_t kRevolutionMaxSurfaces = 10'000;
 inline constexpr std::size_t kRevolutionMaxCircles = 10'000;
 inline constexpr std::size_t kRevolutionMaxFaces = 10'000;
+inline constexpr std::size_t kRevolutionMaxFaceEdges = 1'000'000;
 
 // Every body found about the file's axis of revolution, never empty: usable
 // ones first, then by developed length, longest first. An error means the

@@ -82,7 +82,11 @@ std::optional<CircleEdge> coaxial_circle_edge(const StepContext& context, std::u
   if (!start || !end) return std::nullopt;
   const FramePoint s = to_axis_frame(frame, *start);
   const FramePoint e = to_axis_frame(frame, *end);
-  if (s.r < kSamePointMm) return std::nullopt;  // on the axis
+  // On the axis, or at coordinates that are no numbers a profile can use.
+  if (!(s.r >= kSamePointMm) || !std::isfinite(s.r) || !std::isfinite(s.z) || !std::isfinite(s.theta) ||
+      !std::isfinite(e.theta)) {
+    return std::nullopt;
+  }
   // The edge runs counter-clockwise about the axis from its start vertex when
   // its circle turns the frame's way and the edge follows its circle, or
   // neither.
