@@ -16,6 +16,7 @@
 #include "physics/model/motion.hpp"
 #include "physics/model/filters.hpp"
 #include "physics/model/partial.hpp"
+#include "physics/step/wire_curves.hpp"
 
 namespace vibrel {
 
@@ -54,6 +55,11 @@ struct App {
 
   std::mutex motion_mutex;
   MotionCache motion_cache;
+
+  std::mutex imported_curves_mutex;
+  // The wire curves of the last STEP file read with wire curves, at full
+  // resolution: `join_step` joins from them.
+  std::vector<ImportedCurve> imported_curves;
 };
 
 }  // namespace vibrel

@@ -27,6 +27,8 @@ void save_wav(CommandContext& context, shell::Invocation& call);
 void save_params(CommandContext& context, shell::Invocation& call);
 void open_params(CommandContext& context, shell::Invocation& call);
 void export_report(CommandContext& context, shell::Invocation& call);
+void open_step(CommandContext& context, shell::Invocation& call);
+void join_step(CommandContext& context, shell::Invocation& call);
 
 // Key of the motion after the strike: the solution's generation, the mode
 // list and the motion's own inputs.

@@ -22,9 +22,8 @@ struct Command {
   void (*body)(CommandContext&, shell::Invocation&);
 };
 
-// The remaining commands of the page (STEP import)
-// take their places here as they are built.
-constexpr std::array<Command, 12> commands{{
+// Every command of the page.
+constexpr std::array<Command, 14> commands{{
     {"startup", Runs::Main, &startup},
     {"update", Runs::Task, &update},
     {"motion", Runs::Task, &motion},
@@ -34,10 +33,12 @@ constexpr std::array<Command, 12> commands{{
     {"open_manual", Runs::Main, &open_manual},
     {"cut_plan", Runs::Task, &cut_plan},
     {"cut_unison", Runs::Task, &cut_unison},
+    {"join_step", Runs::Main, &join_step},
     // Their tasks wait for the user's answer to a file dialog.
     {"save_params", Runs::Task, &save_params},
     {"open_params", Runs::Task, &open_params},
     {"export_report", Runs::Task, &export_report},
+    {"open_step", Runs::Task, &open_step},
 }};
 
 void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {

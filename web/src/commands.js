@@ -16,7 +16,8 @@ export const exportReport = (params, date, stamp) => invokeCommand('export_repor
 export const saveParams = (params, stamp) => invokeCommand('save_params', { params, stamp });
 export const openParams = () => invokeCommand('open_params');
 export const openManual = () => invokeCommand('open_manual');
-export const openStep = () => invokeCommand('open_step');
+/** Parsed off the page's thread, a file of many curves answering megabytes; each curve's `pts` arrive as x, y, z triples in one Float64Array. */
+export const openStep = () => invokeOffThread(commandRequest('open_step'));
 export const joinStep = (ids, reverse) => invokeCommand('join_step', { ids, reverse });
 export const cutPlan = (params) => invokeCommand('cut_plan', { params: { ...params } });
 export const cutUnison = (params) => invokeCommand('cut_unison', { params: { ...params } });

@@ -2,7 +2,8 @@
 // changed is megabytes of JSON, whose loading, decoding and parsing would hold
 // up the display frames while a slider is dragged. A reply's sound comes back
 // with its spectrum and waveform as plot columns; the spectrum's typed columns
-// move without a copy.
+// move without a copy. So do the points of a STEP file's curves, each curve's
+// as one array of x, y, z triples.
 import { spectrumColumns, waveColumns } from './plots/columns.js';
 
 async function call(url, init) {
@@ -14,6 +15,12 @@ async function call(url, init) {
     reply.sound.spectrum = spectrumColumns(reply.sound.spectrum);
     reply.sound.wave = waveColumns(reply.sound.wave);
     transfer.push(...reply.sound.spectrum.map((column) => column.buffer));
+  }
+  if (url.endsWith('/ipc/open_step') && reply !== null) {
+    for (const curve of reply.curves) {
+      curve.pts = Float64Array.from(curve.pts.flat());
+      transfer.push(curve.pts.buffer);
+    }
   }
   return [reply, transfer];
 }

@@ -11,6 +11,7 @@ import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from
  * complete update cycles, 1 unless told; it returns the session of `openPage`.
  * It then ends the splash with a click, which would otherwise take the keys
  * a test presses in its first seconds, unless `splash` is set.
+ * `host()` is the suite's host, for `scriptDialogs`.
  */
 export function browserSuite(name, hostOptions, body) {
   if (typeof hostOptions === 'function') [hostOptions, body] = [{}, hostOptions];
@@ -33,6 +34,6 @@ export function browserSuite(name, hostOptions, body) {
       await waitForCycles(s, cycles);
       if (!splash) await s.page.evaluate(() => document.getElementById('splash').click());
       return s;
-    });
+    }, () => host);
   });
 }

@@ -1,0 +1,223 @@
+// `open_step` and `join_step`: the user picks a STEP file, the page receives
+// its wire curves (thinned for drawing) with the suggested chains, or else
+// its solids of revolution; the full curves stay here for joining.
+
+#include <glib.h>
+
+#include <fmt/format.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
+#include <cstdio>
+#include <filesystem>
+#include <memory>
+#include <system_error>
+
+#include "app/commands.hpp"
+#include "physics/step/centre_line_proposals.hpp"
+#include "physics/step/curve_joining.hpp"
+#include "physics/step/solid/revolution_solid.hpp"
+
+namespace vibrel {
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Far above any real part, small enough to hold in memory: a larger file is
+// refused before a byte of it is read.
+constexpr std::uintmax_t kStepFileMaxBytes = std::uintmax_t{256} << 20;
+// The page draws at most this many points of a curve, plus its last one.
+constexpr std::size_t kReplyCurvePoints = 400;
+// Spacing of the points of a joined or turned centre line.
+constexpr double kCentreLineStepMm = 0.5;
+
+constexpr const char* kNoVibrelTail =
+    ", ni vibrel tourné dans un solide de révolution (un corps élancé, de section convexe, libre à un bout)";
+
+// Text with every invalid UTF-8 sequence replaced by U+FFFD.
+std::string valid_utf8(std::string bytes) {
+  if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) return bytes;
+  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
+  std::string out(valid);
+  g_free(valid);
+  return out;
+}
+
+// The whole file, or "{name} : {why}". The size is checked before reading,
+// and again while reading, for a file that grows meanwhile.
+Result<std::string> read_step_file(const fs::path& path, const std::string& name) {
+  const auto too_large = [&] {
+    return Failure{fmt::format("{} : fichier trop gros pour une géométrie (plus de {} Mo)", name,
+                               kStepFileMaxBytes >> 20)};
+  };
+  std::error_code error;
+  const std::uintmax_t size = fs::file_size(path, error);
+  if (error) return Failure{fmt::format("{} : {}", name, error.message())};
+  if (size > kStepFileMaxBytes) return too_large();
+  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
+  if (!file) return Failure{fmt::format("{} : {}", name, std::system_category().message(errno))};
+  std::string bytes;
+  bytes.reserve(static_cast<std::size_t>(size));
+  std::array<char, 1 << 16> chunk;
+  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
+    if (bytes.size() + got > kStepFileMaxBytes) return too_large();
+    bytes.append(chunk.data(), got);
+  }
+  if (std::ferror(file.get())) return Failure{fmt::format("{} : {}", name, std::system_category().message(EIO))};
+  return bytes;
+}
+
+void write_point(JsonWriter& w, const Point3& p) { w.begin_array().number(p[0]).number(p[1]).number(p[2]).end_array(); }
+
+void write_points(JsonWriter& w, const std::vector<Point3>& points) {
+  w.begin_array();
+  for (const Point3& p : points) write_point(w, p);
+  w.end_array();
+}
+
+// Every step-th point from the first, then the last when the steps miss it:
+// at most 401 points whatever the curve's resolution.
+void write_thinned(JsonWriter& w, const std::vector<Point3>& points) {
+  const std::size_t n = points.size();
+  const std::size_t step = std::max<std::size_t>(1, (n + kReplyCurvePoints - 1) / kReplyCurvePoints);
+  w.begin_array();
+  for (std::size_t i = 0; i < n; i += step) write_point(w, points[i]);
+  if (n > 0 && (n - 1) % step != 0) write_point(w, points.back());
+  w.end_array();
+}
+
+void write_ids(JsonWriter& w, const std::vector<std::uint64_t>& ids) {
+  w.begin_array();
+  for (std::uint64_t id : ids) w.integer(id);
+  w.end_array();
+}
+
+JsonWriter begin_reply(const std::string& name) {
+  JsonWriter w;
+  w.begin_object().key("name").string(name);
+  return w;
+}
+
+std::string wire_reply(const std::string& name, const std::vector<ImportedCurve>& curves) {
+  // Too many smooth curves to search for chains: the curves are still
+  // offered, without a suggestion.
+  Result<std::vector<CentreLineProposal>> proposals = propose_centre_lines(curves);
+  JsonWriter w = begin_reply(name);
+  w.key("curves").begin_array();
+  for (const ImportedCurve& curve : curves) {
+    w.begin_object().key("id").integer(curve.id).key("length").number(polyline_length(curve.points));
+    w.key("smooth").boolean(curve_is_smooth(curve.points)).key("pts");
+    write_thinned(w, curve.points);
+    w.end_object();
+  }
+  w.end_array().key("proposals").begin_array();
+  if (proposals) {
+    for (const CentreLineProposal& p : *proposals) {
+      w.begin_object().key("ids");
+      write_ids(w, p.ids);
+      w.key("reverse").boolean(p.reverse).end_object();
+    }
+  }
+  w.end_array().key("bodies").begin_array().end_array().end_object();
+  return w.take();
+}
+
+void write_side(JsonWriter& w, const RevolutionCentreLine& side) {
+  w.begin_object().key("centreline");
+  write_points(w, side.centre_line);
+  w.key("section").begin_array();
+  for (const Point2& p : side.section) w.point(p[0], p[1]);
+  w.end_array().end_object();
+}
+
+// The bodies' reply, or the failure of a centre line that the import
+// refuses to sample (a body of absurd size).
+Result<std::string> solid_reply(const std::string& name, const std::vector<RevolutionCandidate>& candidates) {
+  JsonWriter w = begin_reply(name);
+  w.key("curves").begin_array().end_array().key("proposals").begin_array().end_array();
+  w.key("bodies").begin_array();
+  for (const RevolutionCandidate& c : candidates) {
+    w.begin_object().key("radius").number(profile_centroid(c)[0]);
+    w.key("start").number(c.start).key("sweep").number(c.sweep).key("gong");
+    if (revolution_is_usable(c)) {
+      w.begin_array();
+      for (bool reversed : {false, true}) {
+        Result<RevolutionCentreLine> side = revolution_centre_line(c, reversed, kCentreLineStepMm);
+        if (!side) return Failure{fmt::format("{} : {}", name, side.error())};
+        write_side(w, *side);
+      }
+      w.end_array();
+    } else {
+      w.null();
+    }
+    w.key("reverse").boolean(c.end_joined && !c.start_joined).end_object();
+  }
+  w.end_array().end_object();
+  return w.take();
+}
+
+}  // namespace
+
+void open_step(CommandContext& context, shell::Invocation& call) {
+  App& app = *context.app;
+  shell::FileDialog dialog{shell::FileDialog::Kind::Open, "Importer une géométrie",
+                           shell::FileFilter{"Fichier STEP (AP214, AP242)", {"stp", "step", "STP", "STEP"}}, "",
+                           std::nullopt};
+  {
+    std::lock_guard lock(app.last_dir_mutex);
+    dialog.start_folder = app.last_dir;
+  }
+  const std::optional<fs::path> path = context.shell.ask_path(dialog);
+  if (!path) return call.reply.json("null");
+  {
+    // Before the file is read: a file that fails still moves the next dialog.
+    std::lock_guard lock(app.last_dir_mutex);
+    app.last_dir = path->has_parent_path() ? std::optional(path->parent_path()) : std::nullopt;
+  }
+  const std::string name = valid_utf8(path->filename().native());
+  Result<std::string> bytes = read_step_file(*path, name);
+  if (!bytes) return call.reply.fail(bytes.error());
+  const std::string text = valid_utf8(std::move(*bytes));
+
+  Result<std::vector<ImportedCurve>> curves = import_wire_curves(text);
+  if (curves) {
+    std::string reply = wire_reply(name, *curves);
+    {
+      std::lock_guard lock(app.imported_curves_mutex);
+      app.imported_curves = std::move(*curves);
+    }
+    return call.reply.json(std::move(reply));
+  }
+  // The solid import's own refusal is not shown: the wire curves' text says
+  // more about a file that is neither.
+  Result<std::vector<RevolutionCandidate>> candidates = import_revolution_solid(text);
+  if (!candidates || std::none_of(candidates->begin(), candidates->end(), &revolution_is_usable)) {
+    return call.reply.fail(fmt::format("{} : {}{}", name, curves.error(), kNoVibrelTail));
+  }
+  Result<std::string> reply = solid_reply(name, *candidates);
+  if (!reply) return call.reply.fail(reply.error());
+  call.reply.json(std::move(*reply));
+}
+
+void join_step(CommandContext& context, shell::Invocation& call) {
+  shell::Args args(call);
+  const std::vector<std::uint64_t> ids = args.ids("ids");
+  const bool reverse = args.boolean("reverse");
+  if (args.failed()) return call.reply.fail(args.error());
+  App& app = *context.app;
+  Result<std::vector<Point3>> joined = [&] {
+    std::lock_guard lock(app.imported_curves_mutex);
+    return join_curves(app.imported_curves, ids);
+  }();
+  if (!joined) return call.reply.fail(joined.error());
+  if (reverse) std::reverse(joined->begin(), joined->end());
+  Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
+  if (!line) return call.reply.fail(line.error());
+  JsonWriter w;
+  write_points(w, *line);
+  call.reply.json(w.take());
+}
+
+}  // namespace vibrel
