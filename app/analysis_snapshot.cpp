@@ -36,7 +36,7 @@ double max_of(std::initializer_list<double> values) {
 }
 
 void write_optional_note(JsonWriter& w, double f) {
-  if (f <= 20000) {
+  if (audible(f)) {
     w.string(note_text(f));
   } else {
     w.null();
