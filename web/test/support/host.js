@@ -52,12 +52,13 @@ export function launchBrowser() {
 }
 
 /**
- * A page on a fresh host. `errors` collects console errors and page errors;
+ * A page on a fresh host, in the browser's locale unless `locale` names
+ * another. `errors` collects console errors and page errors;
  * `updates` the parsed bodies of every `update` request, `commands` every
  * command name in order.
  */
-export async function openPage(browser, host, { setup } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+export async function openPage(browser, host, { setup, locale } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 960 }, locale });
   const errors = [];
   const commands = [];
   const updates = [];
