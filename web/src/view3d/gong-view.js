@@ -62,9 +62,18 @@ export class GongView {
 
     this.scene = new Scene();
     // The room's reflections take a second or more to prepare under software
-    // rendering: they come once the page has painted, and the view is drawn
-    // again with them.
-    requestAnimationFrame(() => setTimeout(() => this.lightRoom(), 0));
+    // rendering: they come after the first drawn vibrel, so that they hold up
+    // neither the start nor the first results, and the view is drawn again
+    // with them.
+    this.lit = false;
+    // Frames to let pass after the first complete update cycle before the
+    // first render (none known before it): compiling the scene's shaders
+    // holds up the frame it happens in (seconds under software rendering),
+    // and the panels' first results are drawn before it.
+    this.framesBeforeFirstRender = null;
+    store.onResults(() => {
+      this.framesBeforeFirstRender ??= 2;
+    });
     this.scene.environmentIntensity = 0.6;
     this.scene.add(new AmbientLight(0xffffff, 0.5));
     const sun = new DirectionalLight(0xffffff, 2.2);
@@ -150,6 +159,10 @@ export class GongView {
       this.changed = true;
       return;
     }
+    if (this.framesBeforeFirstRender !== 0) {
+      if (this.framesBeforeFirstRender !== null) this.framesBeforeFirstRender -= 1;
+      return;
+    }
     this.ensureGeometry(result);
     this.dimWhileStale();
     this.rebuild(result);
@@ -161,6 +174,10 @@ export class GongView {
     else this.animateModes(result);
     if (this.poseMoved() || this.changed) this.renderer.render(this.scene, this.camera);
     this.changed = false;
+    if (!this.lit) {
+      this.lit = true;
+      requestAnimationFrame(() => setTimeout(() => this.lightRoom(), 0));
+    }
   }
 
   /** The wire is drawn dimmed while the shape it shows belongs to other settings. */
