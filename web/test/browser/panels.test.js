@@ -94,6 +94,8 @@ browserSuite('dock and parameter panels', (open) => {
     await s.page.keyboard.press('Escape');
 
     await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    // The button's tooltip makes way for the list it opens.
+    assert.equal(await s.page.locator('#tooltip.shown').count(), 0);
     await s.page.locator('.menu .list label', { hasText: 'Ondes' }).locator('input').uncheck();
     assert.equal(await tab('Ondes').count(), 0);
     await s.page.getByRole('button', { name: 'Disposition par défaut' }).click();

@@ -298,6 +298,23 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await waitForUpdate(s.updates, (u) => u.params.length_mm === lTim);
   });
 
+  test('a window with every result panel filled, kept as screenshots', async () => {
+    const s = await open({ cycles: 2 });
+    const { page } = s;
+    await page.screenshot({ path: artifactPath('results-first-tabs.png') });
+    for (const tab of ['Propriétés de la section', 'Réponse à la frappe', 'Mouvement [mm]']) await showTab(page, tab);
+    await nextFrames(page, 3);
+    await page.screenshot({ path: artifactPath('results-second-tabs.png') });
+    await showTab(page, 'Ondes');
+    await new Promise((r) => setTimeout(r, 500));
+    await page.screenshot({ path: artifactPath('results-waves.png') });
+    await showTab(page, 'Réponse en fréquence');
+    await page.locator('.pane .uplot').nth(1).waitFor();
+    await nextFrames(page, 3);
+    await page.screenshot({ path: artifactPath('results-bode.png') });
+    assert.deepEqual(s.errors, []);
+  });
+
   test('the straight table shows every column in the default layout, and its cells take the sheet\'s faces', { skip: usingStub && 'needs the real physics' }, async () => {
     let replies;
     const s = await open({ setup: (page) => (replies = recordReplies(page)) });
@@ -386,23 +403,6 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.ok(x.some((t) => Number(t) !== 0), `the x band takes the others' range, not its noise's: ${x}`);
     assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
     assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
-    assert.deepEqual(s.errors, []);
-  });
-
-  test('a window with every result panel filled, kept as screenshots', async () => {
-    const s = await open({ cycles: 2 });
-    const { page } = s;
-    await page.screenshot({ path: artifactPath('results-first-tabs.png') });
-    for (const tab of ['Propriétés de la section', 'Réponse à la frappe', 'Mouvement [mm]']) await showTab(page, tab);
-    await nextFrames(page, 3);
-    await page.screenshot({ path: artifactPath('results-second-tabs.png') });
-    await showTab(page, 'Ondes');
-    await new Promise((r) => setTimeout(r, 500));
-    await page.screenshot({ path: artifactPath('results-waves.png') });
-    await showTab(page, 'Réponse en fréquence');
-    await page.locator('.pane .uplot').nth(1).waitFor();
-    await nextFrames(page, 3);
-    await page.screenshot({ path: artifactPath('results-bode.png') });
     assert.deepEqual(s.errors, []);
   });
 });
