@@ -36,7 +36,7 @@ std::vector<BendingModeRow> bending_rows(const Params& p, const Model& m) {
     row.f1t = f[1];
     row.f2 = f[2];
     row.f2t = f[3];
-    if (f[1] <= 20000) row.note1 = note_text(f[1]);
+    if (audible(f[1])) row.note1 = note_text(f[1]);
     if (i < fam[0].size()) row.fe1 = fam[0][i];
     if (i < fam[1].size()) row.fe2 = fam[1][i];
     const Pair tau = i < m.decay_times.size() ? m.decay_times[i] : Pair{0, 0};

@@ -76,7 +76,8 @@ TEST(Update, TuningClampsAgainstRealModesOnly) {
   };
   const Case cases[] = {
       {{{"tune_mode", 50}}, 11, nullptr},
-      {{{"tune_mode", 3}, {"target_hz", 0.0}}, 3, "do-5"},
+      // A target of 0 Hz is taken as 1 Hz, below the range of hearing.
+      {{{"tune_mode", 3}, {"target_hz", 0.0}}, 3, "inaudible"},
       // No mode exists (invalid section): the value is left as it came.
       {{{"tune_mode", 50}, {"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}}, 50, nullptr},
       // Curved, before any finite-element mode: left as it came.

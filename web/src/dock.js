@@ -1,6 +1,6 @@
 // The dock below the top bar: sixteen panels ("boîtes") in a default layout
 // that every start opens, the tab menu, the "Boîtes" menu and the titles.
-import { createDockview, themeDark } from 'dockview-core';
+import { createDockview, markDockviewPackageLoaded, themeDark } from 'dockview-core';
 import { attachTooltip, button, elt } from './ui.js';
 import { paneFor, refreshAll, setAfterRefresh } from './registry.js';
 import { store } from './state.js';
@@ -104,11 +104,31 @@ function bindTabMenu(dockElement) {
   window.addEventListener('keydown', (e) => e.key === 'Escape' && close());
 }
 
+/**
+ * The layout from before a maximise, given back when it ends: the docking
+ * library shows the hidden groups again at squeezed sizes.
+ */
+let layoutBeforeMaximise = null;
+
+function maximise(panel) {
+  layoutBeforeMaximise = dock.toJSON();
+  // The library maximises a group, showing its shown tab: the clicked panel becomes it first.
+  panel.api.setActive();
+  panel.api.maximize();
+}
+
+function restoreLayout() {
+  const layout = layoutBeforeMaximise;
+  layoutBeforeMaximise = null;
+  if (layout) dock.fromJSON(layout);
+  syncViewVisibility();
+}
+
 function tabMenuItems({ panel }) {
   const items = [
     panel.api.isMaximized()
       ? { label: 'Rétablir', action: () => panel.api.exitMaximized() }
-      : { label: 'Agrandir', action: () => panel.api.maximize() },
+      : { label: 'Agrandir', action: () => maximise(panel) },
   ];
   if (panel.id !== 'View3d') {
     items.push({
@@ -124,6 +144,7 @@ const add = (id, position, inactive = false) =>
   dock.addPanel({ id, component: id, title: panelTitle(id), position, inactive });
 
 export function defaultLayout() {
+  layoutBeforeMaximise = null;
   dock.clear();
   add('View3d');
   add('Section', { referencePanel: 'View3d', direction: 'left' });
@@ -154,6 +175,9 @@ export function defaultLayout() {
 
 export function createDock(dockElement, gongView) {
   view = gongView;
+  // The page uses the docking library's core on purpose, without a framework:
+  // its notice steering framework users to another package does not apply.
+  markDockviewPackageLoaded();
   dock = createDockview(dockElement, {
     theme: { ...themeDark, name: 'quib', className: 'dockview-theme-dark quib-dock', gap: 6 },
     createComponent: ({ id }) => {
@@ -166,6 +190,10 @@ export function createDock(dockElement, gongView) {
   });
   bindTabMenu(dockElement);
   dock.onDidLayoutChange(syncViewVisibility);
+  dock.onDidMaximizedGroupChange(({ isMaximized }) => isMaximized || queueMicrotask(restoreLayout));
+  // The library measures its element only from its first resize notice, after
+  // this start: the default sizes need the real size now.
+  dock.layout(dockElement.clientWidth, dockElement.clientHeight);
   defaultLayout();
   setAfterRefresh(retitlePanels);
   return dock;

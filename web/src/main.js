@@ -44,6 +44,19 @@ function startFrameLoop(view) {
   requestAnimationFrame(step);
 }
 
+/**
+ * Marks the frame that draws the first results ("first-result" in the page's
+ * performance timeline), for measuring how soon a start shows them.
+ */
+function markFirstResult() {
+  let marked = false;
+  store.onResults(() => {
+    if (marked) return;
+    marked = true;
+    requestAnimationFrame(() => performance.mark('first-result'));
+  });
+}
+
 export async function startUi() {
   store.initStore(await startup());
   registerPanels();
@@ -55,6 +68,7 @@ export async function startUi() {
     refreshAll();
     refreshBar();
   });
+  markFirstResult();
   await store.onFeSolved(() => view.fetchGeometry());
   store.scheduleUpdate();
   installKeys();

@@ -25,6 +25,8 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
     lastResult: null,
     lastMotion: null,
     heldKeys: { sound: '', bode: '', motion: '' },
+    /** The form of the settings that `lastResult` answered. */
+    resultForm: null,
 
     /** Keeps the start-up data; the working settings start as a deep copy of its defaults. */
     initStore(data) {
@@ -33,6 +35,14 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
     },
 
     isCurved: () => store.workingParams.form !== 'Straight',
+
+    /**
+     * Whether the last reply's modes belong to the settings shown: not while
+     * the back end still solves for newer settings, nor before the reply to a
+     * change of form has come.
+     */
+    resultsCurrent: () =>
+      Boolean(store.lastResult) && !store.lastResult.solving && store.resultForm === store.workingParams.form,
 
     setParam(key, value) {
       store.workingParams[key] = value;
@@ -78,6 +88,7 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
       try {
         const sentTuneMode = store.workingParams.tune_mode;
         const sentWrites = tuneModeWrites;
+        const sentForm = store.workingParams.form;
         const result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
         if (result.sound !== null) store.heldKeys.sound = result.sound.key;
         if (result.bode !== null) store.heldKeys.bode = result.bode.key;
@@ -92,6 +103,7 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
         if (params.tune_mode === sentTuneMode && tuneModeWrites === sentWrites) params.tune_mode = result.tune_mode;
         params.target_hz = Math.max(params.target_hz, 1);
         store.lastResult = result;
+        store.resultForm = sentForm;
         const reply = await motion(store.workingParams, store.heldKeys.motion);
         if (reply !== null) {
           store.heldKeys.motion = reply.key;

@@ -214,6 +214,8 @@ export function attachTooltip(el, text) {
     t.style.top = `${e.clientY + 18}px`;
   });
   el.addEventListener('pointerleave', () => tip()?.classList.remove('shown'));
+  // A click shows what it opens (the "Boîtes" list, say): the tooltip makes way.
+  el.addEventListener('pointerdown', () => tip()?.classList.remove('shown'));
   return el;
 }
 

@@ -5,7 +5,7 @@ import { palette } from '../palette.js';
 import { drawMarks, makePlot } from '../plots/plot.js';
 import { modeColour } from '../plots/scales.js';
 import { bodeColumns, bodeHover } from '../plots/columns.js';
-import { PENDING, reply } from './results.js';
+import { markStale, PENDING, reply } from './results.js';
 
 const bode = () => reply()?.bode;
 const hasPoints = () => Boolean(bode()?.points?.length);
@@ -13,6 +13,7 @@ const hasPoints = () => Boolean(bode()?.points?.length);
 export const bodePanel = {
   key: () => `${reply()?.valid ?? 'none'}|${hasPoints()}|${(bode()?.modes ?? []).map((m) => m.label).join(',')}`,
   build(el) {
+    markStale(el);
     if (!reply()?.valid) return;
     el.append(subLabel('déplacement au point de frappe, dans la direction de frappe, pour une force unité'));
     if (!hasPoints()) {

@@ -1,5 +1,5 @@
 // Slider fields bound to fields of the working settings.
-import { sliderField } from '../ui.js';
+import { fix2, sliderField } from '../ui.js';
 import { store } from '../state.js';
 
 const wp = () => store.workingParams;
@@ -22,3 +22,7 @@ export const elementSlider = (label, key, i, opts) =>
 
 /** The developed length of the last reply, 0 before the first. */
 export const developedMm = () => store.lastResult?.developed_mm ?? 0;
+
+/** The developed length as shown: none while the last reply answered another form. */
+export const developedText = () =>
+  store.lastResult && store.resultForm !== store.workingParams.form ? 'calcul en cours…' : `${fix2(developedMm())} mm`;

@@ -1,9 +1,9 @@
 // Form panel: the centre line's dimensions, the section's orientation and the
 // number of elements, with the developed length or the reason it is missing.
-import { bind, button, calloutBox, factList, fix2 } from '../ui.js';
+import { bind, button, calloutBox, factList } from '../ui.js';
 import { openImport } from '../import-dialog.js';
 import { store } from '../state.js';
-import { developedMm, paramSlider } from './controls.js';
+import { developedText, paramSlider } from './controls.js';
 
 const logMm = (min, max) => ({ min, max, log: true, suffix: 'mm' });
 const turns = { min: 0.1, max: 6 };
@@ -49,7 +49,7 @@ export const formPanel = {
     }
     el.append(paramSlider('éléments du calcul', 'fe_elements', { min: 16, max: 480, integer: true }));
 
-    const length = factList(() => [['longueur développée', `${fix2(developedMm())} mm`]]);
+    const length = factList(() => [['longueur développée', developedText()]]);
     const invalid = calloutBox(true, INVALID[form] ?? INVALID.other);
     el.append(length, invalid);
     bind(() => {

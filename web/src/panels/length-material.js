@@ -3,7 +3,7 @@
 import { button, exp0, factList, fix0, fix1, fix2, select, sliderField, subLabel } from '../ui.js';
 import { refreshAll } from '../registry.js';
 import { store } from '../state.js';
-import { developedMm } from './controls.js';
+import { developedText } from './controls.js';
 
 const wp = () => store.workingParams;
 const materials = () => store.startupData.materials;
@@ -55,7 +55,7 @@ export const lengthMaterialPanel = {
   key: () => `${store.isCurved()}|${wp().material < materials().length}`,
   build(el) {
     if (store.isCurved()) {
-      el.append(factList(() => [['longueur développée L', `${fix2(developedMm())} mm`], ['', 'fixée par la forme']]));
+      el.append(factList(() => [['longueur développée L', developedText()], ['', 'fixée par la forme']]));
     } else {
       el.append(
         sliderField('longueur libre L', () => wp().length_mm, (v) => store.setParam('length_mm', Math.max(v, 0.1)), {

@@ -8,7 +8,7 @@ import { attachTooltip, bind, boundText, button, calloutBox, elt, factList, fix0
 import { refreshAll } from '../registry.js';
 import { store } from '../state.js';
 import { axisLabel, countLabels, excludedAfterTick, strikeShares } from './mode-counting.js';
-import { invalidSectionCallout, reply, shown, wp } from './results.js';
+import { invalidSectionCallout, markStale, reply, shown, wp } from './results.js';
 
 const HINT =
   'Cliquer un mode : il devient la note visée. Décocher un mode le retire du son, des réponses en fréquence et à la frappe, du mouvement et des ondes.';
@@ -168,6 +168,7 @@ function tableKey() {
 export const modesPanel = {
   key: tableKey,
   build(el) {
+    markStale(el);
     const r = reply();
     if (!r) return;
     if (!r.valid) el.append(invalidSectionCallout());

@@ -4,8 +4,8 @@ import { bind, elt, fix1, fix3, fmtNumber, onFrame, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { store } from '../state.js';
 import { makePlot } from '../plots/plot.js';
-import { formatMm } from '../plots/scales.js';
-import { PENDING, reply, shown, wp } from './results.js';
+import { formatMm, motionRanges } from '../plots/scales.js';
+import { markStale, PENDING, reply, shown, wp } from './results.js';
 
 const AXES = [
   ['x', palette.cyan, 'rgba(14, 255, 212, 0.35)'],
@@ -19,6 +19,7 @@ export const motionPanel = {
   // Plots are made once per state; a new motion only replaces their data.
   key: () => `${reply()?.valid ?? 'none'}|${Boolean(store.lastMotion?.t.length)}`,
   build(el) {
+    markStale(el);
     if (!reply()?.valid) return;
     if (!store.lastMotion?.t.length) {
       el.append(elt('div', { class: 'muted' }, [PENDING]));
@@ -36,7 +37,7 @@ export const motionPanel = {
       ),
     );
     const plots = AXES.map(([letter, colour, band]) => {
-      const plot = makePlot({
+      const options = {
         height: 130,
         grow: 0.24,
         series: [
@@ -50,17 +51,26 @@ export const motionPanel = {
         sync: 'motion',
         hover: (x, v) => `t = ${shown(fix3, x)} s · ${letter} ${mm(v[0])} à ${mm(v[1])} mm`,
         timeCursor: () => wp().t,
-      });
-      el.append(plot.el);
+      };
+      const plot = makePlot(options);
+      const note = elt('div', { class: 'hint' }, [`${letter} : négligeable devant les autres directions, tracé à leur échelle`]);
+      el.append(plot.el, note);
       onFrame(plot.redraw);
-      return plot;
+      return { plot, options, note };
     });
     let drawn = null;
     bind(() => {
       const motion = store.lastMotion;
       if (motion === drawn) return;
       drawn = motion;
-      plots.forEach((plot, c) => plot.set([motion.t, motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]));
+      const bands = AXES.map((axis, c) => [motion.lo.map((p) => p[c]), motion.hi.map((p) => p[c])]);
+      const { negligible, range } = motionRanges(bands);
+      plots.forEach(({ plot, options, note }, c) => {
+        // The plot's y range reads its options at every scale: a flat band takes the others' range.
+        options.yInclude = negligible[c] ? range : undefined;
+        note.hidden = !negligible[c];
+        plot.set([motion.t, ...bands[c]]);
+      });
     });
   },
 };

@@ -5,11 +5,12 @@ import { palette } from '../palette.js';
 import { store } from '../state.js';
 import { makePlot } from '../plots/plot.js';
 import { envelopeColumns } from '../plots/columns.js';
-import { reply, shown, wp } from './results.js';
+import { markStale, reply, shown, wp } from './results.js';
 
 export const responsePanel = {
   key: () => `${reply()?.valid ?? 'none'}|${Boolean(reply()?.response)}`,
   build(el) {
+    markStale(el);
     if (!reply()?.valid) return;
     el.append(
       subLabel(() => (store.isCurved() ? 'premiers modes des deux familles' : `mode ${reply().bending[0]?.name ?? ''} sur les deux axes`)),

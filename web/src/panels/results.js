@@ -1,6 +1,6 @@
 // Helpers shared by the result panels: the last reply and the working
 // settings, the readouts, and the callout of an invalid section.
-import { boundText, calloutBox } from '../ui.js';
+import { bind, boundText, calloutBox, elt } from '../ui.js';
 import { store } from '../state.js';
 
 export const reply = () => store.lastResult;
@@ -19,3 +19,17 @@ export const invalidSectionCallout = () =>
 
 /** A muted line, for results the back end has not computed yet. */
 export const PENDING = 'Calcul par éléments finis en cours.';
+
+/**
+ * Dims a result panel, under the line "calcul en cours…", while the modes it
+ * shows belong to other settings than those on screen. Called first in a build.
+ */
+export function markStale(el) {
+  const note = elt('div', { class: 'stale-note' }, ['calcul en cours…']);
+  el.append(note);
+  bind(() => {
+    const stale = Boolean(reply()) && !store.resultsCurrent();
+    el.classList.toggle('stale', stale);
+    note.hidden = !stale;
+  });
+}

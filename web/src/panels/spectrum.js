@@ -6,7 +6,7 @@ import { saveWav } from '../commands.js';
 import { refreshAll } from '../registry.js';
 import { strikeAndListen } from '../sound.js';
 import { drawMarks, makePlot } from '../plots/plot.js';
-import { reply, shown, wp } from './results.js';
+import { markStale, reply, shown, wp } from './results.js';
 
 /** The last save's reply, kept across rebuilds of the panel. */
 let lastWavMessage = null;
@@ -23,6 +23,7 @@ async function saveSound() {
 export const spectrumPanel = {
   key: () => String(reply()?.valid ?? 'none'),
   build(el) {
+    markStale(el);
     if (!reply()?.valid) return;
     const message = elt('div', { class: 'hint' });
     bind(() => {

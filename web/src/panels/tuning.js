@@ -5,7 +5,7 @@ import { button, factList, fix0, fix1, fix2, fix3, signed, slider, sliderField, 
 import { refreshAll } from '../registry.js';
 import { store } from '../state.js';
 import { millingBlock } from './milling.js';
-import { fix4, invalidSectionCallout, reply, shown, wp } from './results.js';
+import { fix4, invalidSectionCallout, markStale, reply, shown, wp } from './results.js';
 import { scaledCentreLine, semitoneTargets, writeFinite } from './tuning-writes.js';
 
 const tuningOf = (kind) => (reply()?.tuning?.kind === kind ? reply().tuning : null);
@@ -107,6 +107,7 @@ function curvedBlocks(el) {
 export const tuningPanel = {
   key: () => `${reply()?.valid ?? 'none'}|${store.isCurved()}|${reply()?.tuning?.kind ?? ''}`,
   build(el) {
+    markStale(el);
     const r = reply();
     if (!r) return;
     if (!r.valid) el.append(invalidSectionCallout());

@@ -4,7 +4,7 @@ import { bind, button, elt, fix1, onFrame, sliderField, subLabel, toggleButton }
 import { store } from '../state.js';
 import { drawnModes, twoDigits } from '../waves/model.js';
 import { drawWaves, waveColours, wavesState } from '../waves/draw.js';
-import { PENDING, reply, shown, wp } from './results.js';
+import { markStale, PENDING, reply, shown, wp } from './results.js';
 
 const EXPLANATION =
   "à gauche, chaque mode est une flèche qui tourne à sa fréquence ralentie ; sa hauteur donne l'état du mode. À droite, le fil déroulé du talon au bout prend la forme du mode multipliée par cette hauteur. La longueur de chaque flèche est l'amplitude du mode au point observé (pointillé).";
@@ -29,6 +29,7 @@ export const wavesPanel = {
   key: () =>
     [reply()?.valid ?? 'none', (reply()?.fe ?? []).map((row) => row.label).join(','), store.lastMotion?.key ?? '', store.isCurved()].join('|'),
   build(el) {
+    markStale(el);
     if (!reply()?.valid) return;
     if (reply().fe.length === 0 || !store.lastMotion) {
       el.append(elt('div', { class: 'muted' }, [PENDING]));

@@ -3,6 +3,7 @@
 // readout, sizing that follows the panel, and release on the next rebuild.
 import uPlot from 'uplot';
 import { elt, onDispose } from '../ui.js';
+import { tickText } from '../ui/format.js';
 import { MONO, SANS, palette } from '../palette.js';
 import { logTickText, logTicks, xRange, yRange } from './scales.js';
 import { minMaxPerPixel } from './decimate.js';
@@ -11,6 +12,8 @@ const START_WIDTH = 300;
 
 function axis(label, size) {
   return {
+    // The page's own number format: the library's default follows the machine's locale.
+    values: (u, splits, axisIndex, space, step) => splits.map((v) => tickText(v, step)),
     stroke: palette.muted,
     grid: { stroke: palette.rule, width: 1 },
     ticks: { stroke: palette.ruleStrong, width: 1, size: 4 },

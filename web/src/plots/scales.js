@@ -56,6 +56,33 @@ export function modeColour(label, index) {
   return `rgba(${rgb}, ${Number(opacity.toFixed(2))})`;
 }
 
+/** The share of the largest band's peak below which a band is numerical noise rather than motion. */
+export const NEGLIGIBLE_SHARE = 1e-6;
+
+/**
+ * For bands of [lows, highs], the y range of the bands that move, and for
+ * each band whether it is negligible against the largest: such a band is
+ * drawn flat on the range of the others instead of blowing its noise up.
+ */
+export function motionRanges(bands) {
+  const extremes = bands.map(([lo, hi]) => {
+    let low = Infinity;
+    let high = -Infinity;
+    for (const v of lo) low = Math.min(low, v);
+    for (const v of hi) high = Math.max(high, v);
+    return [low, high];
+  });
+  const peaks = extremes.map(([low, high]) => Math.max(Math.abs(low), Math.abs(high)) || 0);
+  const top = Math.max(...peaks);
+  const negligible = peaks.map((p) => top > 0 && !(p > NEGLIGIBLE_SHARE * top));
+  let range = null;
+  extremes.forEach(([low, high], i) => {
+    if (negligible[i]) return;
+    range = range ? [Math.min(range[0], low), Math.max(range[1], high)] : [low, high];
+  });
+  return { negligible, range };
+}
+
 /** A motion value in millimetres: three decimals from 0.01, exponent form below. */
 export function formatMm(v) {
   if (v === 0) return '0';

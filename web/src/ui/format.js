@@ -1,11 +1,23 @@
-// Number formats shared by every readout and number box.
+// Number formats shared by every readout, number box and plot axis: one
+// format for the whole page, whatever the locale of the machine (a point
+// before the decimals, no thousands separator).
 // Fixed point relies on Number.prototype.toFixed, which rounds the exact binary
 // value of the number and takes halves away from zero.
 
+/** What a readout shows for a value that is not finite. */
+export const NOT_FINITE = '—';
+
 const stripZeros = (text) => (text.includes('.') ? text.replace(/\.?0+$/, '') : text);
+
+/** Drops the minus of a value that rounds to zero: "-0.0" reads "0.0". */
+const unsignedZero = (text) => (/^-[0.]+$/.test(text) ? text.slice(1) : text);
+
+/** Fixed point with n decimals; "—" when not finite, never "-0". */
+export const fixed = (x, n) => (Number.isFinite(x) ? unsignedZero(x.toFixed(n)) : NOT_FINITE);
 
 /** The number-box rule: about four significant digits, exponent form outside [0.001, 100000). */
 export function fmtNumber(x, integer = false) {
+  if (!Number.isFinite(x)) return NOT_FINITE;
   if (integer) return String(Math.floor(x + 0.5) + 0);
   if (x === 0) return '0';
   const a = Math.abs(x);
@@ -14,13 +26,23 @@ export function fmtNumber(x, integer = false) {
   return stripZeros(x.toFixed(Math.min(d, 6)));
 }
 
-export const fix0 = (x) => x.toFixed(0);
-export const fix1 = (x) => x.toFixed(1);
-export const fix2 = (x) => x.toFixed(2);
-export const fix3 = (x) => x.toFixed(3);
+export const fix0 = (x) => fixed(x, 0);
+export const fix1 = (x) => fixed(x, 1);
+export const fix2 = (x) => fixed(x, 2);
+export const fix3 = (x) => fixed(x, 3);
 
 /** A difference with an explicit "+" for zero and above. */
-export const signed = (x, n) => (x >= 0 ? '+' : '') + x.toFixed(n);
+export const signed = (x, n) => (Number.isFinite(x) ? (x >= 0 ? '+' : '') + x.toFixed(n) : NOT_FINITE);
 
 /** Exponent form without decimals in the mantissa, e.g. 3e-4. */
-export const exp0 = (x) => x.toExponential(0);
+export const exp0 = (x) => (Number.isFinite(x) ? x.toExponential(0) : NOT_FINITE);
+
+/**
+ * The text of an axis tick on a linear axis whose ticks stand `step` apart:
+ * as many decimals as the step needs, so 0.5 steps read 0.0, 0.5, 1.0.
+ */
+export function tickText(v, step) {
+  let decimals = 0;
+  while (decimals < 20 && Math.abs(step * 10 ** decimals - Math.round(step * 10 ** decimals)) > 1e-6 * step * 10 ** decimals) decimals++;
+  return fixed(Math.abs(v) < step / 1e6 ? 0 : v, decimals);
+}

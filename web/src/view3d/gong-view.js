@@ -38,6 +38,8 @@ export const STRAIGHT_SEGMENTS = 40;
 export const REFERENCE_GAIN = 0.12;
 const RING = 32;
 
+const representable = (x) => Number.isFinite(Math.fround(x));
+
 const X_AXIS = new Vector3(1, 0, 0);
 const Y_AXIS = new Vector3(0, 1, 0);
 const Z_AXIS = new Vector3(0, 0, 1);
@@ -60,9 +62,18 @@ export class GongView {
 
     this.scene = new Scene();
     // The room's reflections take a second or more to prepare under software
-    // rendering: they come once the page has painted, and the view is drawn
-    // again with them.
-    requestAnimationFrame(() => setTimeout(() => this.lightRoom(), 0));
+    // rendering: they come after the first drawn vibrel, so that they hold up
+    // neither the start nor the first results, and the view is drawn again
+    // with them.
+    this.lit = false;
+    // Frames to let pass after the first complete update cycle before the
+    // first render (none known before it): compiling the scene's shaders
+    // holds up the frame it happens in (seconds under software rendering),
+    // and the panels' first results are drawn before it.
+    this.framesBeforeFirstRender = null;
+    store.onResults(() => {
+      this.framesBeforeFirstRender ??= 2;
+    });
     this.scene.environmentIntensity = 0.6;
     this.scene.add(new AmbientLight(0xffffff, 0.5));
     const sun = new DirectionalLight(0xffffff, 2.2);
@@ -148,7 +159,12 @@ export class GongView {
       this.changed = true;
       return;
     }
+    if (this.framesBeforeFirstRender !== 0) {
+      if (this.framesBeforeFirstRender !== null) this.framesBeforeFirstRender -= 1;
+      return;
+    }
     this.ensureGeometry(result);
+    this.dimWhileStale();
     this.rebuild(result);
     this.buildEnvelope(result);
     orbitKeys(this.keys, dt);
@@ -158,6 +174,21 @@ export class GongView {
     else this.animateModes(result);
     if (this.poseMoved() || this.changed) this.renderer.render(this.scene, this.camera);
     this.changed = false;
+    if (!this.lit) {
+      this.lit = true;
+      requestAnimationFrame(() => setTimeout(() => this.lightRoom(), 0));
+    }
+  }
+
+  /** The wire is drawn dimmed while the shape it shows belongs to other settings. */
+  dimWhileStale() {
+    const stale = !store.resultsCurrent();
+    const wire = this.materials.wire;
+    if (wire.transparent === stale) return;
+    wire.transparent = stale;
+    wire.opacity = stale ? 0.35 : 1;
+    wire.needsUpdate = true;
+    this.changed = true;
   }
 
   /** Whether the camera or a segment moved since the last frame, by comparing their placements. */
@@ -196,12 +227,16 @@ export class GongView {
       child.geometry.dispose();
     }
     this.segments = [];
-    if (!result.valid) return;
+    // An invalid form draws no vibrel, rather than the last valid one's geometry.
+    if (!result.valid || (curved && !result.curve_valid)) return;
 
     const wp = store.workingParams;
     const { polygon, props } = result;
     const k = SCENE_PER_MM * wp.section_zoom;
     const S = props.extent_max * k;
+    // Sizes past the range of the vertex buffers' 32-bit floats would draw as
+    // infinities: such a vibrel is not drawn.
+    if (!representable(S) || (!curved && !representable(wp.length_mm * SCENE_PER_MM))) return;
     const xs = polygon.map((p) => p[0]);
     const ys = polygon.map((p) => p[1]);
     const ends = [(Math.max(...ys) - Math.min(...ys)) * k, (Math.max(...xs) - Math.min(...xs)) * k];
@@ -260,7 +295,7 @@ export class GongView {
   motionScale(result) {
     const wp = store.workingParams;
     const motion = store.lastMotion;
-    if (!wp.show_envelope || !motion || !this.geo?.nodes || !result.valid) return null;
+    if (!wp.show_envelope || !motion || !this.geo?.nodes || this.segments.length === 0) return null;
     if (motion.envelope.length !== this.geo.nodes.length) return null;
     let peak = 0;
     for (const row of motion.envelope) peak = Math.max(peak, row[1] ?? 0, row[2] ?? 0);

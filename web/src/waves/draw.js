@@ -129,9 +129,19 @@ function drawBand(ctx, band, geo, d, observed, y0, w, h) {
   ctx.stroke();
   ctx.fillStyle = palette.faint;
   ctx.font = `11px ${MONO}`;
-  ctx.fillText('talon', xa, y0 + h / 2 - 8);
-  ctx.fillText('bout', xb - 28, y0 + h / 2 - 8);
+  const lineX = xs[observed];
+  markClearOf(ctx, 'talon', xa, lineX, y0 + h / 2 - 8);
+  markClearOf(ctx, 'bout', xb - 28, lineX, y0 + h / 2 - 8);
   ctx.fillText(`${twoDigits(M)} mm`, 14, y0 + h / 2 - 8);
+}
+
+/** A mark's text at x, or beside the observed point's line where it would cross it. */
+function markClearOf(ctx, text, x, lineX, y) {
+  const width = ctx.measureText(text).width;
+  const gap = 4;
+  let at = x;
+  if (lineX > x - gap && lineX < x + width + gap) at = lineX - x > width / 2 ? lineX - width - gap : lineX + gap;
+  ctx.fillText(text, at, y);
 }
 
 /** One frame of the drawing into the canvas; waits for its geometry. */

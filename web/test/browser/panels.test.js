@@ -94,12 +94,59 @@ browserSuite('dock and parameter panels', (open) => {
     await s.page.keyboard.press('Escape');
 
     await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    // The button's tooltip makes way for the list it opens.
+    assert.equal(await s.page.locator('#tooltip.shown').count(), 0);
     await s.page.locator('.menu .list label', { hasText: 'Ondes' }).locator('input').uncheck();
     assert.equal(await tab('Ondes').count(), 0);
     await s.page.getByRole('button', { name: 'Disposition par défaut' }).click();
     assert.equal(await tab('Ondes').count(), 1);
     assert.equal(await s.page.locator('.dv-groupview').count(), 7);
     assert.equal(await s.page.locator('.menu.open').count(), 0);
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('every start, a maximise and its restore show the default sizes; "Agrandir" maximises the clicked tab', async () => {
+    const s = await open();
+    const tab = (title) => s.page.locator('.dv-tab').getByText(title, { exact: true });
+    const choose = async (title, label) => {
+      await tab(title).click({ button: 'right' });
+      await s.page.locator('.tab-menu button', { hasText: label }).click();
+    };
+    /** Each shown group's leading tab with its width and height, in px. */
+    const sizes = () =>
+      s.page.$$eval('.dv-groupview', (views) =>
+        views.flatMap((g) => {
+          const r = g.getBoundingClientRect();
+          return r.height > 0 ? [[g.querySelector('.dv-tab').textContent.trim(), r.width, r.height]] : [];
+        }),
+      );
+    const assertSizes = (actual, expected, when) => {
+      assert.equal(actual.length, expected.length, when);
+      actual.forEach(([name, w, h], i) => {
+        assert.equal(name, expected[i][0], when);
+        assert.ok(Math.abs(w - expected[i][1]) <= 2 && Math.abs(h - expected[i][2]) <= 2, `${when}: ${name} is ${w} × ${h}, not ${expected[i][1]} × ${expected[i][2]}`);
+      });
+    };
+
+    const atStart = await sizes();
+    const dock = await s.page.locator('#dock').boundingBox();
+    const width = (name) => atStart.find(([n]) => n === name)[1];
+    // The columns of the default layout: about 23, 30 and 47 % of the dock.
+    assert.ok(Math.abs(width('Section') / dock.width - 0.23) < 0.01, `left column ${width('Section')} px`);
+    assert.ok(Math.abs(width('Vue 3D') / dock.width - 0.3) < 0.02, `centre column ${width('Vue 3D')} px`);
+    await s.page.getByRole('button', { name: 'Boîtes' }).click();
+    await s.page.getByRole('button', { name: 'Disposition par défaut' }).click();
+    assertSizes(atStart, await sizes(), 'the start against the default layout');
+
+    await choose('Vue 3D', 'Agrandir');
+    await choose('Vue 3D', 'Rétablir');
+    assertSizes(await sizes(), atStart, 'after a maximise and its restore');
+
+    await choose('Ondes', 'Agrandir');
+    const shown = await s.page.$$eval('.dv-groupview', (views) =>
+      views.filter((g) => g.getBoundingClientRect().height > 0).map((g) => g.querySelector('.dv-active-tab').textContent.trim()),
+    );
+    assert.deepEqual(shown, ['Ondes']);
     assert.deepEqual(s.errors, []);
   });
 

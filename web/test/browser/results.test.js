@@ -314,4 +314,95 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await page.screenshot({ path: artifactPath('results-bode.png') });
     assert.deepEqual(s.errors, []);
   });
+
+  test('the straight table shows every column in the default layout, and its cells take the sheet\'s faces', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    await waitForUpdate(replies, (r) => r?.solving === false, { timeout: 60000 });
+    await settled(s);
+    const frame = s.page.locator('.table-scroll').first();
+    const [inner, outer] = await frame.evaluate((e) => [e.scrollWidth, e.clientWidth]);
+    assert.ok(inner <= outer, `the table is ${inner} px wide in a frame of ${outer} px`);
+    const face = (selector) => s.page.locator(selector).first().evaluate((e) => getComputedStyle(e).fontFamily);
+    assert.match(await face('table.modes th'), /JetBrains Mono/);
+    assert.match(await face('table.modes td.num'), /JetBrains Mono/);
+    assert.match(await face('table.modes td.pick'), /Space Grotesk/);
+    assert.equal(await shownPane(s.page, 'Modes').locator('.hint').evaluate((e) => getComputedStyle(e).color), 'rgb(94, 103, 117)');
+  });
+
+  test('while a form switch is solved, the results shown are marked as not yet current', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    await waitForUpdate(replies, (r) => r?.solving === false, { timeout: 60000 });
+    await settled(s);
+    const modes = () => shownPane(s.page, 'Modes');
+    assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), false);
+
+    const from = replies.length;
+    await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
+    // At once, before any reply: the straight vibrel's modes stand under the new title, dimmed.
+    assert.ok(await s.page.locator('.dv-tab', { hasText: 'Modes EF' }).isVisible());
+    assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), true);
+    assert.ok(await modes().locator('.stale-note', { hasText: 'calcul en cours…' }).isVisible());
+    const solving = await waitForUpdate(replies, (r) => r?.solving === true, { from });
+    assert.ok(solving, 'the arc is solved after its first reply');
+    await waitForUpdate(replies, (r) => r?.solving === false, { from, timeout: 60000 });
+    await settled(s);
+    assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), false);
+    assert.equal(await modes().locator('.stale-note').isVisible(), false);
+    assert.ok(await modes().locator('td.pick', { hasText: /plan xy|selon z/ }).first().isVisible());
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('an absurd length or target prints no infinite number and no note beyond hearing', { skip: usingStub && 'needs the real physics' }, async () => {
+    const s = await open();
+    await showTab(s.page, 'Longueur, matière');
+    await typeInto(s.page, 'longueur libre L', '1e308');
+    await waitForUpdate(s.updates, (u) => u.params.length_mm === 1e308);
+    await setTarget(s.page, '1e308');
+    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1e308);
+    await settled(s);
+    await nextFrames(s.page, 3);
+    const text = await s.page.locator('#app').innerText();
+    assert.doesNotMatch(text, /-?inf\b|Infinity|NaN/);
+    // No note name with an octave of three digits or more.
+    assert.doesNotMatch(text, /(do|ré|mi|fa|sol|la|si)#?-?\d{3,}/);
+    assert.ok((await shownPane(s.page, 'Modes').locator('td.faint', { hasText: 'inaudible' }).count()) > 0);
+    assert.match(await s.page.locator('.sub', { hasText: 'cible :' }).innerText(), /cible : inaudible/);
+    assert.deepEqual(s.errors, []);
+  });
+
+  for (const locale of ['en-US', 'fr-FR']) {
+    test(`plot ticks and hover readouts use the page's number format under ${locale}`, async () => {
+      const s = await open({ locale, setup: recordCanvasTexts });
+      const spectrum = shownPane(s.page, 'Son et spectre');
+      await spectrum.locator('.uplot').nth(1).waitFor();
+      await nextFrames(s.page, 2);
+      // The painted texts but the axis titles ("t [s]").
+      const painted = await spectrum.locator('.uplot canvas').evaluateAll((cs) => cs.flatMap((c) => [...(c.drawnTexts ?? [])]));
+      const ticks = painted.filter((t) => !/[a-z]/i.test(t));
+      for (const tick of ticks) assert.match(tick, /^-?\d+(\.\d+)?$/, `tick "${tick}" among ${ticks}`);
+      assert.ok(ticks.some((t) => Number(t) >= 1000), `a frequency tick of 1000 Hz or more among ${ticks}`);
+      assert.ok(ticks.some((t) => /^\d\.\d+$/.test(t)), `a time tick with decimals among ${ticks}`);
+      const plot = spectrum.locator('.uplot').first();
+      const box = await plot.locator('.u-over').boundingBox();
+      await s.page.mouse.move(box.x + box.width / 2, box.y + box.height / 2);
+      assert.match(await spectrum.locator('.hover').first().innerText(), /^\d+\.\d Hz · -?\d+\.\d dB$/);
+    });
+  }
+
+  test('the axial motion of a straight wire is drawn flat on the others\' scale, with no "-0" tick', { skip: usingStub && 'needs the real physics' }, async () => {
+    const s = await open({ setup: recordCanvasTexts });
+    await showTab(s.page, 'Mouvement [mm]');
+    const motion = shownPane(s.page, 'Mouvement');
+    await motion.locator('.uplot').nth(2).waitFor();
+    await nextFrames(s.page, 2);
+    const ticksOf = (i) => motion.locator('.uplot').nth(i).locator('canvas').evaluate((c) => [...(c.drawnTexts ?? [])]);
+    const [x, y] = [await ticksOf(0), await ticksOf(1)];
+    for (const tick of [...x, ...y]) assert.doesNotMatch(tick, /^[-−]0(\.0*)?$/, `tick "${tick}"`);
+    assert.ok(x.some((t) => Number(t) !== 0), `the x band takes the others' range, not its noise's: ${x}`);
+    assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
+    assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
+    assert.deepEqual(s.errors, []);
+  });
 });

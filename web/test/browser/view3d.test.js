@@ -51,6 +51,29 @@ browserSuite('3-D view', (open) => {
     assert.deepEqual(s.errors, []);
   });
 
+  test('an invalid spiral draws no vibrel, not the last valid one', async () => {
+    const s = await open();
+    // Only the canvas counts: the hint written over it is hidden.
+    await s.page.addStyleTag({ content: '.view3d .overlay-hint { visibility: hidden; }' });
+    await s.page.getByRole('button', { name: 'Spirale', exact: true }).click();
+    await s.page.locator('.dv-tab').getByText('Forme', { exact: true }).click();
+    const box = (label) => s.page.locator('.field', { has: s.page.locator('.sub', { hasText: label }) }).locator('input.num');
+    await waitForCycles(s, s.replies.motion + 1);
+    await nextFrames(s.page, 3);
+    assert.ok((await drawnPixels(s.page)) > 500, 'the valid spiral is drawn');
+    for (const [label, value] of [['pas radial par tour', '-10'], ['nombre de tours', '6']]) {
+      await box(label).fill(value);
+      await box(label).press('Enter');
+    }
+    await waitForUpdate(s.updates, (u) => u.params.spiral_pitch_mm === -10 && u.params.spiral_turns === 6);
+    await s.page.getByText('Forme invalide : le rayon devient nul').waitFor();
+    await nextFrames(s.page, 3);
+    const left = await drawnPixels(s.page);
+    await s.page.screenshot({ path: artifactPath('window-invalid-spiral.png') });
+    assert.ok(left < 20, `${left} pixels drawn`);
+    assert.deepEqual(s.errors, []);
+  });
+
   test('closing the view sends show_3d false and stops its geometry fetches', async () => {
     const s = await open({ setup: silenceEvents });
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();

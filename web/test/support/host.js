@@ -52,13 +52,14 @@ export function launchBrowser() {
 }
 
 /**
- * A page on a fresh host. `errors` collects console errors and page errors;
+ * A page on a fresh host, in the browser's locale unless `locale` names
+ * another. `errors` collects console errors and page errors;
  * `updates` the parsed bodies of every `update` request, `commands` every
  * command name in order. The page's update check finds no update, without
  * asking the maker's server, unless `realUpdateCheck` lets it through to the host.
  */
-export async function openPage(browser, host, { setup, realUpdateCheck = false } = {}) {
-  const page = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+export async function openPage(browser, host, { setup, locale, realUpdateCheck = false } = {}) {
+  const page = await browser.newPage({ viewport: { width: 1600, height: 960 }, locale });
   if (!realUpdateCheck) {
     await page.route(/\/ipc\/plugin:updater(\||%7C)check$/, (route) =>
       route.fulfill({ status: 200, contentType: 'application/json', body: 'null' }));

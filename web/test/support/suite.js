@@ -7,7 +7,8 @@ import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from
 /**
  * Runs `body(open)` as a suite on a host started with `hostOptions` (the
  * stand-in's replies; the real back end ignores them). `open({ setup, cycles })`
- * opens a page (`setup` runs before the navigation) and waits for `cycles`
+ * opens a page (`setup` runs before the navigation, `locale` is the
+ * browser's) and waits for `cycles`
  * complete update cycles, 1 unless told; it returns the session of `openPage`.
  * It then ends the splash with a click, which would otherwise take the keys
  * a test presses in its first seconds, unless `splash` is set.
@@ -28,8 +29,8 @@ export function browserSuite(name, hostOptions, body) {
       await browser?.close();
       await host?.close();
     });
-    body(async ({ setup, cycles = 1, splash = false } = {}) => {
-      const s = await openPage(browser, host, { setup });
+    body(async ({ setup, locale, cycles = 1, splash = false } = {}) => {
+      const s = await openPage(browser, host, { setup, locale });
       pages.push(s.page);
       await waitForCycles(s, cycles);
       if (!splash) await s.page.evaluate(() => document.getElementById('splash').click());

@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exp0, fix0, fix1, fix2, fix3, fmtNumber, signed } from '../../src/ui/format.js';
+import { exp0, fix0, fix1, fix2, fix3, fmtNumber, signed, tickText } from '../../src/ui/format.js';
 
 test('fmtNumber follows the number-box rule', () => {
   const cases = [
@@ -50,4 +50,33 @@ test('exp0 writes one mantissa digit and the bare exponent', () => {
   assert.equal(exp0(0.0003), '3e-4');
   assert.equal(exp0(1e-4), '1e-4');
   assert.equal(exp0(25000), '3e+4');
+});
+
+test('no format prints a number that is not finite, nor a minus before zero', () => {
+  const formats = [fix0, fix1, fix2, fix3, exp0, (x) => fmtNumber(x), (x) => fmtNumber(x, true), (x) => signed(x, 1)];
+  for (const format of formats) {
+    for (const x of [Infinity, -Infinity, NaN]) assert.equal(format(x), '—', `${format}(${x})`);
+  }
+  const cases = [
+    [fix0, -0.3, '0'],
+    [fix0, -0, '0'],
+    [fix1, -0.04, '0.0'],
+    [fix3, -0.0004, '0.000'],
+    [fix1, -0.06, '-0.1'],
+  ];
+  for (const [format, x, text] of cases) assert.equal(format(x), text, `${format.name}(${x})`);
+});
+
+test('axis ticks take the decimals of their step, with a point and no thousands separator', () => {
+  const cases = [
+    [17500, 2500, '17500'],
+    [1000, 2500, '1000'],
+    [0.5, 0.5, '0.5'],
+    [1, 0.5, '1.0'],
+    [-0.25, 0.25, '-0.25'],
+    [1e-16, 5e-17, '0.00000000000000010'],
+    [-1e-22, 5e-17, '0.00000000000000000'],
+    [-120, 20, '-120'],
+  ];
+  for (const [v, step, text] of cases) assert.equal(tickText(v, step), text, `${v} by ${step}`);
 });

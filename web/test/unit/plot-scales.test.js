@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { formatMm, logTickText, logTicks, modeColour, nearestMode, xRange, yRange } from '../../src/plots/scales.js';
+import { formatMm, logTickText, logTicks, modeColour, motionRanges, nearestMode, xRange, yRange } from '../../src/plots/scales.js';
 import { bodeColumns, bodeHover, waveColumns } from '../../src/plots/columns.js';
 import { fix1 } from '../../src/ui/format.js';
 
@@ -60,4 +60,19 @@ test('Bode columns carry hertz from the logarithms; the waveform splits into low
   assert.deepEqual(c.amplitude, [[10, 1000], [-3, -40], [-5, -50]]);
   assert.deepEqual(c.phase, [[10, 1000], [-10, -170], [0, -180]]);
   assert.deepEqual(waveColumns([[0, -1], [0, 1], [0.5, -0.2], [0.5, 0.3]]), [[0, 0.5], [-1, -0.2], [1, 0.3]]);
+});
+
+test('a band of numerical noise is flagged and drawn on the range of the bands that move', () => {
+  const band = (peak) => [[-peak, -peak / 2], [peak / 2, peak]];
+  const cases = [
+    // [peaks, negligible flags, range]
+    [[1e-16, 0.02, 0.01], [true, false, false], [-0.02, 0.02]],
+    [[0.02, 0.01, 0.005], [false, false, false], [-0.02, 0.02]],
+    [[0, 3e-9, 0.004], [true, true, false], [-0.004, 0.004]],
+  ];
+  for (const [peaks, negligible, range] of cases) {
+    const found = motionRanges(peaks.map(band));
+    assert.deepEqual(found.negligible, negligible, `${peaks}`);
+    assert.deepEqual(found.range, range, `${peaks}`);
+  }
 });

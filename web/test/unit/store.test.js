@@ -197,3 +197,30 @@ test('"fe-solved" schedules a cycle and calls back, also during a cycle', async 
   await h.answer('motion', null);
   assert.equal(h.frames.length, 1);
 });
+
+test('results are current only when solved for the form on screen', async () => {
+  const h = harness();
+  assert.equal(h.store.resultsCurrent(), false);
+  const cycle = async (solving) => {
+    h.store.scheduleUpdate();
+    await h.runFrame();
+    await h.answer('update', reply({ solving }));
+    await h.answer('motion', null);
+  };
+  await cycle(false);
+  assert.equal(h.store.resultsCurrent(), true);
+  // A form switch: the reply in hand answered the former form.
+  h.store.workingParams.form = 'Arc';
+  assert.equal(h.store.resultsCurrent(), false);
+  await cycle(true);
+  assert.equal(h.store.resultsCurrent(), false);
+  // An edit while the update is in flight: the reply answers the form it was sent with.
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  h.store.workingParams.form = 'Helix';
+  await h.answer('update', reply({ solving: false }));
+  await h.answer('motion', null);
+  assert.equal(h.store.resultsCurrent(), false);
+  await cycle(false);
+  assert.equal(h.store.resultsCurrent(), true);
+});
