@@ -10,6 +10,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "app/temp_folder_test_support.hpp"
 #include "app/test_host.hpp"
 #include "app/model_for_params.hpp"
 #include "physics/model/params_json.hpp"
@@ -20,20 +21,14 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using testing::Answer;
+using testing::read_file;
 using testing::TestHost;
 
 constexpr const char* stamp = "2025-03-07_091502";
 
-// A fresh folder per test, removed afterwards.
-struct ReportFolder {
-  fs::path path = fs::temp_directory_path() /
-                  fmt::format("vibrel-report-{}-{}", ::getpid(),
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  ReportFolder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~ReportFolder() { fs::remove_all(path); }
+// A fresh folder per test, with the names of the report's two files.
+struct ReportFolder : testing::TempFolder {
+  ReportFolder() : TempFolder("report") {}
   std::vector<std::string> names() const {
     std::vector<std::string> out;
     for (const auto& entry : fs::directory_iterator(path)) out.push_back(entry.path().filename().string());
@@ -43,13 +38,6 @@ struct ReportFolder {
   fs::path json_file() const { return path / fmt::format("vibrel-rapport-{}.json", stamp); }
   fs::path pdf_file() const { return path / fmt::format("vibrel-rapport-{}.pdf", stamp); }
 };
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
 
 Params arc() {
   Params p;

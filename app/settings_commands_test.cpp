@@ -8,6 +8,7 @@
 
 #include "app/commands.hpp"
 #include "app/settings_file.hpp"
+#include "app/temp_folder_test_support.hpp"
 #include "app/test_host.hpp"
 #include "physics/model/params_json.hpp"
 
@@ -17,30 +18,10 @@ namespace {
 namespace fs = std::filesystem;
 using json = nlohmann::json;
 using testing::Answer;
+using testing::read_file;
+using testing::TempFolder;
 using testing::TestHost;
-
-// A fresh folder per test, removed afterwards.
-struct TempFolder {
-  fs::path path = fs::temp_directory_path() /
-                  fmt::format("vibrel-settings-{}-{}", ::getpid(),
-                              ::testing::UnitTest::GetInstance()->current_test_info()->name());
-  TempFolder() {
-    fs::remove_all(path);
-    fs::create_directories(path);
-  }
-  ~TempFolder() { fs::remove_all(path); }
-};
-
-void write_file(const fs::path& path, std::string_view bytes) {
-  std::ofstream(path, std::ios::binary) << bytes;
-}
-
-std::string read_file(const fs::path& path) {
-  std::ifstream in(path, std::ios::binary);
-  std::stringstream text;
-  text << in.rdbuf();
-  return text.str();
-}
+using testing::write_file;
 
 Answer save(TestHost& host, const Params& p, std::optional<fs::path> answer, const std::string& stamp = "2025-03-07_091502") {
   host.shell.script_dialogs({std::move(answer)});
@@ -64,7 +45,7 @@ std::optional<fs::path> last_dir(TestHost& host) {
 }
 
 TEST(SettingsCommands, SavedSettingsOpenAsTheSameRecordForEveryFormAndShape) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   std::vector<Params> records;
   for (Form form : {Form::Straight, Form::Arc, Form::Spiral, Form::Helix, Form::Imported}) {
@@ -111,7 +92,7 @@ TEST(SettingsCommands, SavedSettingsOpenAsTheSameRecordForEveryFormAndShape) {
 }
 
 TEST(SettingsCommands, TheFileIsIndentedTwoSpacesPerLevelWithoutAFinalLineEnd) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   Params p;
   p.section_pts = {{0.5, 0}, {1, 2}};
@@ -135,7 +116,7 @@ TEST(SettingsCommands, TheFileIsIndentedTwoSpacesPerLevelWithoutAFinalLineEnd) {
 }
 
 TEST(SettingsCommands, CancelledDialogsReplyEmptyTextAndNullAndKeepTheLastFolder) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   ASSERT_TRUE(save(host, Params{}, temp.path / "a.json").ok());
   Answer saved = save(host, Params{}, std::nullopt);
@@ -148,7 +129,7 @@ TEST(SettingsCommands, CancelledDialogsReplyEmptyTextAndNullAndKeepTheLastFolder
 }
 
 TEST(SettingsCommands, DialogsStartInTheFolderOfTheLastChoiceOfAnyDialog) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   fs::create_directories(temp.path / "b");
   ASSERT_TRUE(save(host, Params{}, temp.path / "a.json", "2025-03-07_091502").ok());
@@ -184,7 +165,7 @@ TEST(SettingsCommands, DialogsStartInTheFolderOfTheLastChoiceOfAnyDialog) {
 }
 
 TEST(SettingsCommands, AReportSummaryOpensWithItsSettingsAndMissingFieldsTakeDefaults) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   // The shape of an exported report's summary, cut down to a few members.
   write_file(temp.path / "rapport.json", R"({
@@ -212,7 +193,7 @@ TEST(SettingsCommands, AReportSummaryOpensWithItsSettingsAndMissingFieldsTakeDef
 }
 
 TEST(SettingsCommands, FilesThatHoldNoUsableSettingsAreRefusedWithTheirName) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   const struct {
     const char* name;
@@ -258,7 +239,7 @@ TEST(SettingsCommands, FilesThatHoldNoUsableSettingsAreRefusedWithTheirName) {
 }
 
 TEST(SettingsCommands, UnreadableAndOversizedFilesAreRefusedUnparsed) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   fs::create_directories(temp.path / "dossier.json");
   // Sparse: the size is refused before a byte is read.
@@ -282,7 +263,7 @@ TEST(SettingsCommands, UnreadableAndOversizedFilesAreRefusedUnparsed) {
 }
 
 TEST(SettingsCommands, AFailedWriteReportsTheSystemMessageAndLeavesNothingBehind) {
-  TempFolder temp;
+  TempFolder temp{"settings"};
   TestHost host;
   write_file(temp.path / "fichier", "pas un dossier");
   Answer a = save(host, Params{}, temp.path / "fichier" / "r.json");

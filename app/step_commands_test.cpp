@@ -8,6 +8,7 @@
 #include <fstream>
 #include <thread>
 
+#include "app/temp_folder_test_support.hpp"
 #include "app/test_host.hpp"
 #include "physics/step/test_file.hpp"
 
@@ -18,6 +19,7 @@ namespace fs = std::filesystem;
 using nlohmann::json;
 using step_test::cat;
 using testing::TestHost;
+using testing::write_file;
 
 const char* const kNoVibrelTail =
     ", ni vibrel tourné dans un solide de révolution (un corps élancé, de section convexe, libre à un bout)";
@@ -28,11 +30,6 @@ fs::path test_folder(const std::string& name) {
   fs::remove_all(folder);
   fs::create_directories(folder);
   return folder;
-}
-
-fs::path write_file(const fs::path& path, const std::string& text) {
-  std::ofstream(path, std::ios::binary) << text;
-  return path;
 }
 
 fs::path fixture_path(const std::string& name) { return cat({VIBREL_SOURCE_DIR, "/physics/step/testdata/", name}); }
