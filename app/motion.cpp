@@ -3,6 +3,8 @@
 
 #include <fmt/format.h>
 
+#include <cstdlib>
+
 #include "app/commands.hpp"
 #include "app/model_for_params.hpp"
 #include "app/reply_records.hpp"
@@ -16,12 +18,13 @@ namespace {
 constexpr std::size_t motion_frames = 600;
 
 // Shortest text that reads back to the same value, without an exponent.
+// strtod, unlike stod, reads a subnormal value back instead of throwing.
 std::string plain_number(double v) {
   std::string text = fmt::format("{}", v);
   if (text.find_first_of("eE") == std::string::npos) return text;
   for (int digits = 1; digits <= 340; ++digits) {
     text = fmt::format("{:.{}f}", v, digits);
-    if (std::stod(text) == v) return text;
+    if (std::strtod(text.c_str(), nullptr) == v) return text;
   }
   return text;
 }
