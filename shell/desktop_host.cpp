@@ -203,8 +203,13 @@ class DesktopHost final : public Shell {
   void add_view(GtkWidget* window, const WindowSpec& spec) {
     WebKitWebsitePolicies* policies =
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
-    GtkWidget* view = GTK_WIDGET(g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
-                                              policies, "is-controlled-by-automation", automation_, nullptr));
+    // A later window's page runs in the first window's web process: starting
+    // a process of its own would cost the window seconds before it shows text.
+    WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->view;
+    GtkWidget* view = GTK_WIDGET(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "website-policies",
+                                                        policies, "is-controlled-by-automation", automation_, nullptr)
+                                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
+                                                        policies, "is-controlled-by-automation", automation_, nullptr));
     g_object_unref(policies);
     GdkRGBA background{spec.background.r / 255.0, spec.background.g / 255.0, spec.background.b / 255.0,
                        spec.background.a / 255.0};
