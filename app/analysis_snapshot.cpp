@@ -122,9 +122,8 @@ void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& par
   }
 }
 
-std::string bode_json(const std::string& bkey, const std::vector<ResponsePoint>& points,
-                      const std::vector<BodeMode>& modes) {
-  JsonWriter b;
+void write_bode(JsonWriter& b, const std::string& bkey, const std::vector<ResponsePoint>& points,
+                const std::vector<BodeMode>& modes) {
   b.begin_object().key("key").string(bkey).key("points").begin_array();
   for (const ResponsePoint& pt : points) b.begin_array().number(pt.x).number(pt.level).number(pt.phase).end_array();
   b.end_array().key("modes").begin_array();
@@ -133,12 +132,10 @@ std::string bode_json(const std::string& bkey, const std::vector<ResponsePoint>&
     b.key("level").numbers(mode.level).key("phase").numbers(mode.phase).end_object();
   }
   b.end_array().end_object();
-  return b.take();
 }
 
-// Writes the sound part; returns the Bode part, which the reply places after
-// `solving` and `fe_generation`.
-std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const SnapshotInput& in) {
+// Writes the sound part, then the Bode part.
+void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const SnapshotInput& in) {
   const Model& m = in.model;
   const bool valid = m.section_outline.has_value();
   const std::string key = sound_key(p, m);
@@ -179,7 +176,12 @@ std::string write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const
     w.null();
   }
   if (in.keep) in.keep->response = parts.bode_points;
-  return page_has_bode ? std::string("null") : bode_json(bkey, parts.bode_points, parts.bode_modes);
+  w.key("bode");
+  if (page_has_bode) {
+    w.null();
+  } else {
+    write_bode(w, bkey, parts.bode_points, parts.bode_modes);
+  }
 }
 
 }  // namespace
@@ -277,8 +279,8 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = (static_cast<double>(i) + 0.5) / 40;
   for (const ShapeSample& s : mode_shape_samples(p.fixation, 0, centres)) w.point(s.value, s.slope);
   w.end_array().key("solving").boolean(in.solving).key("fe_generation").integer(in.generation);
-  const std::string bode = write_sound_and_bode(w, app, p, in);
-  w.key("bode").raw(bode).key("bode_marks").begin_array();
+  write_sound_and_bode(w, app, p, in);
+  w.key("bode_marks").begin_array();
   for (const FeModeInfo& r : m.fe_rows) {
     if (r.freq > 1 && std::abs(r.amp) > 1e-9) w.number(r.freq);
   }

@@ -122,7 +122,21 @@ JsonWriter& JsonWriter::string(std::string_view text) {
 
 JsonWriter& JsonWriter::numbers(const std::vector<double>& values) {
   begin_array();
-  for (double v : values) number(v);
+  if (pretty_ || values.empty()) {
+    for (double v : values) number(v);
+    return end_array();
+  }
+  // Written in place into room for the longest numbers, then cut to what was
+  // written: the per-mode Bode curves are hundreds of thousands of numbers.
+  const std::size_t start = out_.size();
+  out_.resize(start + values.size() * (max_json_number_chars + 1));
+  char* end = out_.data() + start;
+  for (std::size_t i = 0; i < values.size(); ++i) {
+    if (i > 0) *end++ = ',';
+    end = write_json_number(end, values[i], NumberNotation::PlainMidRange);
+  }
+  out_.resize(static_cast<std::size_t>(end - out_.data()));
+  first_.back() = false;
   return end_array();
 }
 

@@ -11,6 +11,7 @@
 #include <string_view>
 
 #include "app/application.hpp"
+#include "app/keep_freed_memory.hpp"
 #include "shell/hosts.hpp"
 
 namespace {
@@ -59,6 +60,7 @@ bool has_flag(int argc, char** argv, std::string_view flag) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  vibrel::keep_freed_memory();
   auto app = std::make_shared<vibrel::App>();
   const bool serve = has_flag(argc, argv, "--serve");
   const bool automation = has_flag(argc, argv, "--automation");

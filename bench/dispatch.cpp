@@ -70,6 +70,17 @@ void BM_UpdateNewSound(benchmark::State& state) {
 }
 BENCHMARK(BM_UpdateNewSound)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// A page that holds another mode list (the length or the form dragged): the
+// reply carries the per-mode Bode curves too, about 5.6 MB in all.
+void BM_UpdateNewSoundAndBode(benchmark::State& state) {
+  BenchHost host;
+  nlohmann::json params = nlohmann::json::object();
+  host.settle(params);
+  nlohmann::json args{{"params", params}, {"haveSound", ""}, {"haveBode", ""}};
+  for (auto _ : state) benchmark::DoNotOptimize(host.call("update", args));
+}
+BENCHMARK(BM_UpdateNewSoundAndBode)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_MotionArc(benchmark::State& state) {
   BenchHost host;
   nlohmann::json params{{"form", "Arc"}};

@@ -1,7 +1,8 @@
 // Frame times of the page in Chromium while a slider is dragged on the default
 // straight vibrel, with the 3-D view open (or closed with --no-3d), and the
 // update cycles started per display frame. Run by hand; prints the median and
-// the 95th percentile. Uses the back end's browser host, or the stand-in with
+// the 95th percentile, and the `update` replies that the page received per
+// second of the drag. Uses the back end's browser host, or the stand-in with
 // VIBREL_HOST=stub.
 //
 //   node bench/frames.js [--no-3d] [--steps N] [--slider LABEL] [--trace FILE] [-- chromium flags…]
@@ -58,6 +59,14 @@ const args = flags.length ? [...CHROMIUM_ARGS.filter((a) => a !== '--disable-gpu
 const [host, browser] = await Promise.all([startHost(), chromium.launch({ executablePath: CHROMIUM_PATH, args })]);
 const s = await openPage(browser, host, { setup: (page) => page.addInitScript(recordFrames) });
 const { page } = s;
+// When the last byte of each `update` reply reached the page, and its size.
+const received = [];
+page.on('requestfinished', async (r) => {
+  if (new URL(r.url()).pathname !== '/ipc/update') return;
+  const at = Date.now();
+  const sizes = await r.sizes().catch(() => null);
+  received.push({ at, bytes: sizes?.responseBodySize ?? 0 });
+});
 await waitForCycles(s, 1);
 const paint = await page.evaluate(() => performance.getEntriesByName('first-paint')[0]?.startTime ?? null);
 const renderer = await page.evaluate(() => {
@@ -93,7 +102,8 @@ const from = await page.evaluate(() => [window.__frames.length, window.__updateF
 const began = Date.now();
 for (let i = 0; i <= DRAG_STEPS; i++) await page.mouse.move(box.x + 7 + (i % 80) * ((box.width - 14) / 80), y);
 await page.mouse.up();
-const seconds = (Date.now() - began) / 1000;
+const ended = Date.now();
+const seconds = (ended - began) / 1000;
 const { times, updateFrames, drawn } = await page.evaluate(([f, u]) => {
   const times = window.__frames.slice(f);
   return {
@@ -120,5 +130,9 @@ console.log(`drag of "${sliderLabel}", ${DRAG_STEPS} pointer moves over ${second
   `late (over 20 ms) ${gaps.filter((g) => g > 20).length}`);
 console.log(`updates sent: ${s.updates.length - updatesBefore}; most started in one frame: ${Math.max(0, ...perFrame.values())}; ` +
   `frames in which the 3-D view drew: ${drawn}`);
+const during = received.filter((r) => r.at >= began && r.at <= ended);
+const meanBytes = during.reduce((sum, r) => sum + r.bytes, 0) / Math.max(1, during.length);
+console.log(`update replies received during the drag: ${during.length}, ${(during.length / seconds).toFixed(1)} per second, ` +
+  `${(meanBytes / 1e6).toFixed(2)} MB each on average`);
 await browser.close();
 await host.close();

@@ -143,9 +143,23 @@ async function overDesktopWindow() {
         if (!response.ok) throw new Error(name + ': ' + (await response.text()));
         return response.text();
       };
-      return (${measure.toString()})(post, arguments[0]);`;
-    await run.webdriver.call('POST', '/timeouts', { script: 600000 });
-    return await run.webdriver.call('POST', '/execute/sync', { script: body, args: [RUNS] }, 600000);
+      window.__replies = (${measure.toString()})(post, arguments[0]).then(
+        (times) => ({ times }),
+        (error) => ({ error: String(error) }),
+      );`;
+    await run.webdriver.call('POST', '/execute/sync', { script: body, args: [RUNS] });
+    // The page measures on its own while the driver asks now and then: one
+    // call that waited for all of it would outlast the client's own limit
+    // for an answer on a busy machine.
+    for (;;) {
+      await new Promise((resolve) => setTimeout(resolve, 2000));
+      const done = await run.webdriver.call('POST', '/execute/async', {
+        script: 'const ready = arguments[0]; Promise.race([window.__replies, new Promise((r) => setTimeout(r, 100))]).then(ready);',
+        args: [],
+      });
+      if (done?.error) throw new Error(done.error);
+      if (done?.times) return done.times;
+    }
   } finally {
     await run.close();
   }
