@@ -46,8 +46,8 @@ inline constexpr std::uint64_t kSubspaceSeed = 0x2545F4914F6CDD1D;
 void random_start_vectors(BlockRef v, std::uint64_t& state);
 
 // The p = min(nmodes + rigid, n) lowest pairs, or why there are none: the
-// reduced mass is not positive definite, or the reduced eigenproblem or 300
-// iterations pass without convergence. The block
+// reduced mass is not positive definite, or the reduced eigenproblem does not
+// converge, or 300 iterations pass without convergence. The block
 // holds q = min(max(2p, p + 8), n) vectors; the `rigid` lowest pairs (the
 // rigid-body modes of a free wire) are not tested for convergence.
 Result<Eigenpairs, FeFailure> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
