@@ -32,17 +32,19 @@ shell::Application make_application(std::shared_ptr<App> app, const AppConfig& c
   out.windows = config.windows;
   out.permissions = config.permissions;
   out.updater = std::make_shared<shell::Updater>(config.updater, config.version, shell::this_program());
-  out.setup = [app, context](shell::Shell& shell) -> shell::Failure {
+  out.setup = [app, context](shell::Shell& shell) -> std::optional<shell::Refusal> {
     *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"),
                                                 shell::TaskPool::start(search_threads(), "search", search_nice));
     if (!app->solve) app->solve = &solve_params;
     // The event is only posted: the worker sends it while it holds the
     // finite-element lock, which the main thread also takes.
-    return shell::run_detached("fe-solver", [app, &shell] {
+    const Result<void> started = shell::run_detached("fe-solver", [app, &shell] {
       app->fe.run_worker(app->solve, [&shell](std::uint64_t generation) {
         shell.emit("fe-solved", std::to_string(generation));
       });
     });
+    if (!started) return started.error();
+    return std::nullopt;
   };
   out.on_window_event = &close_manual_with_main;
   out.on_command = [context](shell::Shell&, shell::Invocation&& call) {

@@ -100,9 +100,10 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
   const std::filesystem::path stem = *folder / ("vibrel-rapport-" + stamp);
   const std::filesystem::path json_path = std::filesystem::path(stem).replace_extension("json");
   const std::filesystem::path pdf_path = std::filesystem::path(stem).replace_extension("pdf");
-  const std::optional<std::string> json_error = write_replacing(json_path, std::as_bytes(std::span(json)));
-  const std::optional<std::string> pdf_error = write_replacing(pdf_path, std::as_bytes(std::span(*pdf)));
-  if (json_error || pdf_error) return "échec : " + (json_error ? *json_error : *pdf_error);
+  const Result<void> json_written = write_replacing(json_path, std::as_bytes(std::span(json)));
+  const Result<void> pdf_written = write_replacing(pdf_path, std::as_bytes(std::span(*pdf)));
+  if (!json_written) return "échec : " + json_written.error();
+  if (!pdf_written) return "échec : " + pdf_written.error();
   return json_path.string() + "\n" + pdf_path.string();
 }
 

@@ -95,7 +95,9 @@ TEST(ExportReport, TheSummaryOpensAsTheSettingsReported) {
   const Answer opened = host.call("open_params");
   ASSERT_TRUE(opened.ok()) << opened.body.data;
   p.target_hz = 1;
-  EXPECT_EQ(params_from_value(json::parse(opened.body.data)).params, p);
+  const Result<Params> back = params_from_value(json::parse(opened.body.data));
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(*back, p);
 }
 
 TEST(ExportReport, CancelledDialogRepliesEmptyAndChangesNothing) {

@@ -22,7 +22,7 @@ ModelState model_for_params(App& app, const Params& params) {
 
 std::shared_ptr<const FeSolution> solve_params(const Params& params) {
   const Model model = build_model(params);
-  std::optional<FeSolution> solution = solve_fe(params, model);
+  Result<FeSolution, FeFailure> solution = solve_fe(params, model);
   if (!solution) return nullptr;
   return std::make_shared<const FeSolution>(std::move(*solution));
 }

@@ -5,10 +5,10 @@
 
 #include <nlohmann/json.hpp>
 
-#include <optional>
-#include <string>
+#include <cstdint>
 
 #include "physics/model/params.hpp"
+#include "physics/model/result.hpp"
 #include "physics/model/solve_fe.hpp"
 
 namespace vibrel {
@@ -17,8 +17,8 @@ inline constexpr double kArgMaxSoundSeconds = 60;
 inline constexpr std::uint64_t kArgMaxFilterOrder = 16;
 inline constexpr std::uint64_t kArgMaxModes = 64;
 
-// The record, or, in `reason`, the decoder's message or the French text of
-// the first size out of bounds.
-std::optional<Params> decode_params_arg(const nlohmann::json& value, std::string& reason);
+// The record, or the decoder's message or the French text of the first size
+// out of bounds.
+Result<Params> decode_params_arg(const nlohmann::json& value);
 
 }  // namespace vibrel

@@ -22,8 +22,8 @@ void save_params(CommandContext& context, shell::Invocation& call) {
   auto path = ask_file(context.shell, *context.app, std::move(dialog));
   if (!path) return call.reply.json(JsonWriter().string("").take());
   const std::string text = settings_file_text(params);
-  if (auto error = write_replacing(*path, std::as_bytes(std::span(text)))) {
-    return call.reply.json(JsonWriter().string("échec : " + *error).take());
+  if (Result<void> written = write_replacing(*path, std::as_bytes(std::span(text))); !written) {
+    return call.reply.json(JsonWriter().string("échec : " + written.error()).take());
   }
   call.reply.json(JsonWriter().string(path->string()).take());
 }
@@ -33,9 +33,9 @@ void open_params(CommandContext& context, shell::Invocation& call) {
                            shell::FileFilter{"Réglages ou rapport vibrel-sim", {"json"}}, "", std::nullopt};
   auto path = ask_file(context.shell, *context.app, std::move(dialog));
   if (!path) return call.reply.json("null");
-  OpenedSettings opened = read_settings_file(*path);
-  if (!opened.params) return call.reply.fail(opened.error);
-  call.reply.json(params_compact_text(*opened.params));
+  const Result<Params> opened = read_settings_file(*path);
+  if (!opened) return call.reply.fail(opened.error());
+  call.reply.json(params_compact_text(*opened));
 }
 
 }  // namespace vibrel

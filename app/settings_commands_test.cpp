@@ -36,7 +36,9 @@ Answer open(TestHost& host, std::optional<fs::path> answer) {
 
 std::optional<Params> opened_params(const Answer& a) {
   if (!a.ok()) return std::nullopt;
-  return params_from_value(json::parse(a.body.data)).params;
+  Result<Params> params = params_from_value(json::parse(a.body.data));
+  if (!params) return std::nullopt;
+  return std::move(*params);
 }
 
 std::optional<fs::path> last_dir(TestHost& host) {

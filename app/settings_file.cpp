@@ -34,46 +34,38 @@ std::string display_name(const std::filesystem::path& path) {
   return valid.get();
 }
 
-struct FileText {
-  std::string text;
-  std::string error;  // set on failure
-};
-
 // The whole file, refused when it is larger than the limit, before it is
 // read whole when the system knows its size.
-FileText read_limited(const std::filesystem::path& path) {
-  FileText out;
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) {
-    out.error = std::strerror(errno);
-    return out;
-  }
-  const auto too_large = [&](std::uintmax_t size) {
-    out.error = fmt::format("fichier trop grand ({} octets, au plus {})", size, kMaxSettingsFileBytes);
+Result<std::string> read_limited(const std::filesystem::path& path) {
+  const auto too_large = [](std::uintmax_t size) {
+    return Failure{fmt::format("fichier trop grand ({} octets, au plus {})", size, kMaxSettingsFileBytes)};
   };
+  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return Failure{std::strerror(errno)};
   struct stat st {};
   if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsFileBytes) {
-    too_large(static_cast<std::uintmax_t>(st.st_size));
     ::close(fd);
-    return out;
+    return too_large(static_cast<std::uintmax_t>(st.st_size));
   }
+  std::string text;
   char chunk[65536];
   for (;;) {
     ssize_t n = ::read(fd, chunk, sizeof chunk);
     if (n < 0 && errno == EINTR) continue;
     if (n < 0) {
-      out.error = std::strerror(errno);
-      break;
+      const int error = errno;
+      ::close(fd);
+      return Failure{std::strerror(error)};
     }
     if (n == 0) break;
-    out.text.append(chunk, static_cast<std::size_t>(n));
-    if (out.text.size() > kMaxSettingsFileBytes) {
-      too_large(out.text.size());
-      break;
+    text.append(chunk, static_cast<std::size_t>(n));
+    if (text.size() > kMaxSettingsFileBytes) {
+      ::close(fd);
+      return too_large(text.size());
     }
   }
   ::close(fd);
-  return out;
+  return text;
 }
 
 // "what went wrong at line L column C" from the reader's exception, whose own
@@ -109,31 +101,30 @@ std::string settings_file_text(const Params& p) {
   return out;
 }
 
-OpenedSettings read_settings_file(const std::filesystem::path& path) {
+Result<Params> read_settings_file(const std::filesystem::path& path) {
   const std::string name = display_name(path);
-  const auto fail = [&](const std::string& text) { return OpenedSettings{std::nullopt, fmt::format("{} : {}", name, text)}; };
+  const auto fail = [&](const std::string& text) { return Failure{fmt::format("{} : {}", name, text)}; };
 
-  FileText file = read_limited(path);
-  if (!file.error.empty()) return fail(file.error);
-  if (!g_utf8_validate_len(file.text.data(), file.text.size(), nullptr)) {
+  const Result<std::string> file = read_limited(path);
+  if (!file) return fail(file.error());
+  if (!g_utf8_validate_len(file->data(), file->size(), nullptr)) {
     return fail("stream did not contain valid UTF-8");
   }
   // The reader skips a byte-order mark without a word; a settings file never
   // has one, so a file that does was not written as one.
-  if (std::string_view(file.text).starts_with(kByteOrderMark)) {
+  if (std::string_view(*file).starts_with(kByteOrderMark)) {
     return fail("pas du JSON (unexpected byte order mark at line 1 column 1)");
   }
   nlohmann::json value;
   try {
-    value = nlohmann::json::parse(file.text);
+    value = nlohmann::json::parse(*file);
   } catch (const nlohmann::json::parse_error& e) {
     return fail(fmt::format("pas du JSON ({})", parse_reason(e)));
   }
   if (!value.is_object() || !value.contains("params")) return fail("pas de réglages vibrel-sim dans ce fichier");
-  std::string reason;
-  std::optional<Params> params = decode_params_arg(value["params"], reason);
-  if (!params) return fail(fmt::format("réglages illisibles ({})", reason));
-  return {std::move(params), {}};
+  Result<Params> params = decode_params_arg(value["params"]);
+  if (!params) return fail(fmt::format("réglages illisibles ({})", params.error()));
+  return params;
 }
 
 }  // namespace vibrel

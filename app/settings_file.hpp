@@ -5,10 +5,10 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <string>
 
 #include "physics/model/params.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
@@ -19,13 +19,9 @@ inline constexpr std::size_t kMaxSettingsFileBytes = 16 * 1024 * 1024;
 // The file's text: two spaces per level, one member per line, no final line end.
 std::string settings_file_text(const Params& p);
 
-struct OpenedSettings {
-  std::optional<Params> params;
-  std::string error;  // when params is empty; it starts with the file's name
-};
-
 // The record of a settings file or a report summary, with the sizes that
-// drive memory and time checked as the page's own requests are.
-OpenedSettings read_settings_file(const std::filesystem::path& path);
+// drive memory and time checked as the page's own requests are; or why not,
+// in a message that starts with the file's name.
+Result<Params> read_settings_file(const std::filesystem::path& path);
 
 }  // namespace vibrel

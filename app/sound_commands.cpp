@@ -61,8 +61,9 @@ void save_wav(CommandContext& context, shell::Invocation& call) {
   std::error_code ec;
   std::filesystem::path folder = std::filesystem::current_path(ec);
   const std::vector<std::uint8_t> wav = wav_bytes(samples);
-  if (auto error = write_replacing(ec ? std::filesystem::path(name) : folder / name, std::as_bytes(std::span(wav)))) {
-    call.reply.json(JsonWriter().string("échec : " + *error).take());
+  const std::filesystem::path path = ec ? std::filesystem::path(name) : folder / name;
+  if (Result<void> written = write_replacing(path, std::as_bytes(std::span(wav))); !written) {
+    call.reply.json(JsonWriter().string("échec : " + written.error()).take());
     return;
   }
   call.reply.json(JsonWriter().string(ec ? name : (folder / name).string()).take());

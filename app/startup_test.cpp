@@ -97,10 +97,9 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
       {R"({"modes":65})", "65 modes : au plus 64"},
   };
   for (const auto& c : cases) {
-    std::string reason;
-    auto p = decode_params_arg(nlohmann::json::parse(c.json), reason);
-    EXPECT_EQ(p.has_value(), *c.reason == '\0') << c.json;
-    EXPECT_EQ(reason, c.reason);
+    const Result<Params> p = decode_params_arg(nlohmann::json::parse(c.json));
+    EXPECT_EQ(p.ok(), *c.reason == '\0') << c.json;
+    EXPECT_EQ(p.ok() ? "" : p.error(), c.reason) << c.json;
   }
 }
 

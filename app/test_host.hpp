@@ -25,16 +25,16 @@ class TestShell final : public shell::Shell {
   std::condition_variable event_arrived;
   std::vector<std::pair<std::string, std::string>> events;
 
-  shell::Failure create_window(const shell::WindowSpec& spec) override {
+  std::optional<shell::Refusal> create_window(const shell::WindowSpec& spec) override {
     windows[spec.label] = spec;
     return std::nullopt;
   }
   bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
-  shell::Failure focus_window(const std::string&) override {
+  std::optional<shell::Refusal> focus_window(const std::string&) override {
     ++focus_count;
     return std::nullopt;
   }
-  shell::Failure close_window(const std::string& label) override {
+  std::optional<shell::Refusal> close_window(const std::string& label) override {
     windows.erase(label);
     return std::nullopt;
   }

@@ -9,9 +9,7 @@
 namespace vibrel {
 
 Params decode_params(shell::Args& args) {
-  return args.custom<Params>("params", [](const nlohmann::json& v, std::string& reason) {
-    return decode_params_arg(v, reason);
-  });
+  return args.custom<Params>("params", decode_params_arg);
 }
 
 void update(CommandContext& context, shell::Invocation& call) {

@@ -5,14 +5,14 @@
 
 #include <cstddef>
 #include <filesystem>
-#include <optional>
 #include <span>
-#include <string>
+
+#include "physics/model/result.hpp"
 
 namespace vibrel {
 
-// Empty on success; otherwise the system's message. A failure leaves an
-// existing target as it was and removes the hidden file.
-std::optional<std::string> write_replacing(const std::filesystem::path& target, std::span<const std::byte> bytes);
+// Done, or the system's message. A failure leaves an existing target as it
+// was and removes the hidden file.
+Result<void> write_replacing(const std::filesystem::path& target, std::span<const std::byte> bytes);
 
 }  // namespace vibrel

@@ -13,10 +13,10 @@ namespace {
 
 class BenchShell final : public shell::Shell {
  public:
-  shell::Failure create_window(const shell::WindowSpec&) override { return std::nullopt; }
+  std::optional<shell::Refusal> create_window(const shell::WindowSpec&) override { return std::nullopt; }
   bool has_window(const std::string&) const override { return false; }
-  shell::Failure focus_window(const std::string&) override { return std::nullopt; }
-  shell::Failure close_window(const std::string&) override { return std::nullopt; }
+  std::optional<shell::Refusal> focus_window(const std::string&) override { return std::nullopt; }
+  std::optional<shell::Refusal> close_window(const std::string&) override { return std::nullopt; }
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   void post(std::function<void()> task) override { task(); }

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/model/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {
@@ -26,12 +27,12 @@ class Args {
   // A value of the application's own type: `decode` returns the value or the
   // decoder's message.
   template <class T>
-  T custom(const char* key, const std::function<std::optional<T>(const nlohmann::json&, std::string&)>& decode) {
+  T custom(const char* key, const std::function<Result<T>(const nlohmann::json&)>& decode) {
     const nlohmann::json* v = find(key);
     if (!v) return T{};
-    std::string reason;
-    if (auto out = decode(*v, reason)) return std::move(*out);
-    refuse(key, reason);
+    Result<T> out = decode(*v);
+    if (out) return std::move(*out);
+    refuse(key, out.error());
     return T{};
   }
 

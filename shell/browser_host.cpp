@@ -76,18 +76,18 @@ class BrowserHost final : public Shell {
     return {};
   }
 
-  Failure create_window(const WindowSpec& spec) override {
+  std::optional<Refusal> create_window(const WindowSpec& spec) override {
     // A browser opens its own tabs: the window is only recorded, so that the
     // application sees the same windows as on the desktop.
     windows_.insert(spec.label);
     return std::nullopt;
   }
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
-  Failure focus_window(const std::string& label) override {
+  std::optional<Refusal> focus_window(const std::string& label) override {
     if (!has_window(label)) return fmt::format("window not found: {}", label);
     return std::nullopt;
   }
-  Failure close_window(const std::string& label) override {
+  std::optional<Refusal> close_window(const std::string& label) override {
     if (!has_window(label)) return fmt::format("window not found: {}", label);
     if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::CloseRequested);
     windows_.erase(label);

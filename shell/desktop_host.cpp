@@ -85,7 +85,7 @@ class DesktopHost final : public Shell {
     return {};
   }
 
-  Failure create_window(const WindowSpec& spec) override {
+  std::optional<Refusal> create_window(const WindowSpec& spec) override {
     if (windows_.count(spec.label)) return duplicate_label(spec.label);
     add_view(show_frame(spec), spec);
     return std::nullopt;
@@ -93,14 +93,14 @@ class DesktopHost final : public Shell {
 
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
 
-  Failure focus_window(const std::string& label) override {
+  std::optional<Refusal> focus_window(const std::string& label) override {
     auto it = windows_.find(label);
     if (it == windows_.end()) return fmt::format("window not found: {}", label);
     gtk_window_present(it->second->window);
     return std::nullopt;
   }
 
-  Failure close_window(const std::string& label) override {
+  std::optional<Refusal> close_window(const std::string& label) override {
     auto it = windows_.find(label);
     if (it == windows_.end()) return fmt::format("window not found: {}", label);
     gtk_window_close(it->second->window);

@@ -30,19 +30,19 @@ ProgramImage this_program() {
   return image;
 }
 
-std::optional<std::string> replace_program_file(const std::filesystem::path& program, const std::string& bytes) {
+Result<void> replace_program_file(const std::filesystem::path& program, const std::string& bytes) {
   const auto failed = [&](const char* step) {
-    return fmt::format("installation impossible ({} {}) : {}", step, program.parent_path().string(),
-                       std::strerror(errno));
+    return Failure{fmt::format("installation impossible ({} {}) : {}", step, program.parent_path().string(),
+                               std::strerror(errno))};
   };
   std::string temp = (program.parent_path() / (program.filename().string() + ".update-XXXXXX")).string();
   int fd = mkstemp(temp.data());
   if (fd < 0) return failed("écriture dans");
   const auto abandon = [&](const char* step) {
-    std::string text = failed(step);
+    Failure failure = failed(step);
     close(fd);
     unlink(temp.c_str());
-    return text;
+    return failure;
   };
   for (std::size_t done = 0; done < bytes.size();) {
     ssize_t n = write(fd, bytes.data() + done, bytes.size() - done);
@@ -53,17 +53,17 @@ std::optional<std::string> replace_program_file(const std::filesystem::path& pro
   if (fsync(fd) != 0) return abandon("écriture dans");
   if (fchmod(fd, 0755) != 0) return abandon("droits dans");
   if (close(fd) != 0) {
-    std::string text = failed("écriture dans");
+    Failure failure = failed("écriture dans");
     unlink(temp.c_str());
-    return text;
+    return failure;
   }
   // The rename is atomic: the program file is either the old one or the new.
   if (std::rename(temp.c_str(), program.c_str()) != 0) {
-    std::string text = failed("remplacement dans");
+    Failure failure = failed("remplacement dans");
     unlink(temp.c_str());
-    return text;
+    return failure;
   }
-  return std::nullopt;
+  return {};
 }
 
 std::string exec_program(const ProgramImage& image) {

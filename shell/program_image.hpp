@@ -8,6 +8,8 @@
 #include <string>
 #include <vector>
 
+#include "physics/model/result.hpp"
+
 namespace vibrel::shell {
 
 struct ProgramImage {
@@ -21,7 +23,7 @@ ProgramImage this_program();
 // Writes `bytes` to a new file beside `program`, executable, and renames it
 // over `program`; on failure removes it, leaves `program` as it was and gives
 // the reason.
-std::optional<std::string> replace_program_file(const std::filesystem::path& program, const std::string& bytes);
+Result<void> replace_program_file(const std::filesystem::path& program, const std::string& bytes);
 
 // Replaces the process by `image`; returns only on failure, with the reason.
 std::string exec_program(const ProgramImage& image);

@@ -24,16 +24,17 @@ bool granted(const Application& app, const std::string& window, const std::strin
   return it != app.permissions.end() && it->second.count(command) > 0;
 }
 
-void answer(const Reply& reply, const std::optional<std::string>& failure) {
-  if (failure) {
-    reply.fail(*failure);
-  } else {
+void answer(const Reply& reply, const Result<void>& done) {
+  if (done) {
     reply.json("null");
+  } else {
+    reply.fail(done.error());
   }
 }
 
 void close_window(Shell& shell, const Application&, Invocation&& call) {
-  answer(call.reply, shell.close_window(call.window));
+  if (auto refusal = shell.close_window(call.window)) return call.reply.fail(*refusal);
+  call.reply.json("null");
 }
 
 void listen(Shell& shell, const Application&, Invocation&& call) {
@@ -47,7 +48,9 @@ void listen(Shell& shell, const Application&, Invocation&& call) {
 // The network work runs on a thread of its own: the main loop keeps drawing.
 void off_main(Invocation&& call, std::function<void(const Reply&)> work) {
   Reply reply = call.reply;
-  if (auto error = run_detached("updater", [reply, work = std::move(work)] { work(reply); })) reply.fail(*error);
+  if (Result<void> started = run_detached("updater", [reply, work = std::move(work)] { work(reply); }); !started) {
+    reply.fail(started.error());
+  }
 }
 
 void check_update(Shell&, const Application& app, Invocation&& call) {

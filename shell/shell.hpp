@@ -49,18 +49,20 @@ struct FileDialog {
 
 enum class WindowEvent { CloseRequested, Destroyed };
 
-// Error texts are values: an empty optional means success.
-using Failure = std::optional<std::string>;
+// Why a window operation or the application's start-up did not happen, in
+// the words the page or the log shows. Those operations return
+// `std::optional<Refusal>`: empty when done.
+using Refusal = std::string;
 
 class Shell {
  public:
   virtual ~Shell() = default;
 
   // Windows, from the main thread only.
-  virtual Failure create_window(const WindowSpec& spec) = 0;
+  virtual std::optional<Refusal> create_window(const WindowSpec& spec) = 0;
   virtual bool has_window(const std::string& label) const = 0;
-  virtual Failure focus_window(const std::string& label) = 0;
-  virtual Failure close_window(const std::string& label) = 0;
+  virtual std::optional<Refusal> focus_window(const std::string& label) = 0;
+  virtual std::optional<Refusal> close_window(const std::string& label) = 0;
 
   // From the main thread: from now on the page in `window` receives `event`.
   virtual void listen(const std::string& window, const std::string& event) = 0;
@@ -82,7 +84,7 @@ struct Application {
   std::map<std::string, std::set<std::string>> permissions;
   // Runs once on the main thread before any command is delivered; a failure
   // stops the start-up.
-  std::function<Failure(Shell&)> setup;
+  std::function<std::optional<Refusal>(Shell&)> setup;
   std::function<void(Shell&, const std::string& label, WindowEvent)> on_window_event;
   // Returns false, without replying, for a name it does not know.
   std::function<bool(Shell&, Invocation&&)> on_command;

@@ -63,16 +63,16 @@ void TaskPool::submit(std::function<void()> task) {
   queue_->ready.notify_one();
 }
 
-std::optional<std::string> run_detached(const std::string& name, std::function<void()> task) {
+Result<void> run_detached(const std::string& name, std::function<void()> task) {
   try {
     std::thread([name, task = std::move(task)] {
       name_this_thread(name);
       task();
     }).detach();
   } catch (const std::system_error& e) {
-    return e.what();
+    return Failure{e.what()};
   }
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace vibrel::shell

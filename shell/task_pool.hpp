@@ -5,8 +5,9 @@
 
 #include <cstddef>
 #include <functional>
-#include <optional>
 #include <string>
+
+#include "physics/model/result.hpp"
 
 namespace vibrel::shell {
 
@@ -26,7 +27,7 @@ class TaskPool {
 };
 
 // Starts one named thread of its own for `task` and does not wait for it.
-// Returns the system's error text when the thread cannot be created.
-std::optional<std::string> run_detached(const std::string& name, std::function<void()> task);
+// Fails with the system's error text when the thread cannot be created.
+Result<void> run_detached(const std::string& name, std::function<void()> task);
 
 }  // namespace vibrel::shell

@@ -102,21 +102,20 @@ Result<std::string> Updater::download_verified(const UpdateOffer& offer, const D
   return bytes;
 }
 
-std::optional<std::string> Updater::download_and_install(const DownloadEvents& events) {
+Result<void> Updater::download_and_install(const DownloadEvents& events) {
   std::optional<UpdateOffer> offer;
   {
     std::lock_guard lock(mutex_);
-    if (busy_) return "une mise à jour est déjà en cours";
-    if (!offer_) return "aucune mise à jour proposée : vérifier d'abord";
+    if (busy_) return Result<void>::failure("une mise à jour est déjà en cours");
+    if (!offer_) return Result<void>::failure("aucune mise à jour proposée : vérifier d'abord");
     offer = offer_;
     busy_ = true;
   }
   auto bytes = download_verified(*offer, events);
-  std::optional<std::string> failure =
-      bytes ? replace_program_file(program_.file, *bytes) : std::optional<std::string>(bytes.error());
+  Result<void> installed = bytes ? replace_program_file(program_.file, *bytes) : Result<void>(bytes.take_error());
   std::lock_guard lock(mutex_);
   busy_ = false;
-  return failure;
+  return installed;
 }
 
 }  // namespace vibrel::shell

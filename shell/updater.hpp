@@ -65,7 +65,7 @@ class Updater {
 
   // Downloads and verifies the offer of the last check, then installs it.
   // Empty on success, else the reason.
-  std::optional<std::string> download_and_install(const DownloadEvents& events);
+  Result<void> download_and_install(const DownloadEvents& events);
 
   // Returns only on failure.
   std::string restart() const { return exec_program(program_); }

@@ -262,8 +262,8 @@ TEST_F(UpdaterTest, ANewerSignedUpdateInstallsAndTheRestartedProgramReportsItsVe
                             },
                             [&](std::size_t n) { received += n; },
                             [&] { events.push_back("end"); }};
-    auto failure = updater.download_and_install(progress);
-    ASSERT_FALSE(failure) << *failure;
+    const Result<void> installed = updater.download_and_install(progress);
+    ASSERT_TRUE(installed) << installed.error();
     const std::string announced = kind == Route::Kind::Whole ? fmt::format("start {}", new_program.size()) : "start";
     EXPECT_EQ(events, (std::vector<std::string>{announced, "end"}));
     EXPECT_EQ(received, new_program.size());
@@ -299,7 +299,9 @@ TEST_F(UpdaterTest, NoOfferUnlessTheVersionIsNewer) {
     auto offer = updater.check();
     ASSERT_TRUE(offer) << offer.error();
     EXPECT_FALSE(*offer) << version;
-    EXPECT_EQ(updater.download_and_install({}), "aucune mise à jour proposée : vérifier d'abord");
+    const Result<void> installed = updater.download_and_install({});
+    ASSERT_FALSE(installed) << version;
+    EXPECT_EQ(installed.error(), "aucune mise à jour proposée : vérifier d'abord");
   }
 }
 
@@ -368,7 +370,8 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
     if (!offer) {
       error = offer.error();
     } else if (*offer) {
-      error = updater.download_and_install({}).value_or("");
+      const Result<void> installed = updater.download_and_install({});
+      if (!installed) error = installed.error();
     }
     EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
     EXPECT_EQ(read_file(program), before) << c.name;

@@ -210,14 +210,14 @@ class Serializer {
     out_ += "\nendobj\n";
   }
   // A stream compressed with Flate; `extra` goes into its dictionary.
-  Result<bool> stream(std::size_t object, std::string_view data, std::string_view extra = {}) {
+  Result<void> stream(std::size_t object, std::string_view data, std::string_view extra = {}) {
     Result<std::string> packed = deflate(data);
     if (!packed) return packed.take_error();
     begin(object);
     out_ += fmt::format("<< /Length {} /Filter /FlateDecode{} >>\nstream\n", packed->size(), extra);
     out_ += *packed;
     out_ += "\nendstream\nendobj\n";
-    return true;
+    return {};
   }
   std::string finish(std::size_t root, std::size_t info) {
     const std::size_t xref = out_.size();
@@ -281,10 +281,10 @@ Result<std::string> PdfDocument::serialize() const {
                                 "/ItalicAngle {} /Ascent {} /Descent {} /CapHeight {} /StemV 80 /FontFile2 {} >>",
                                 name, m.fixed_pitch ? 5 : 4, m.bbox[0], m.bbox[1], m.bbox[2], m.bbox[3],
                                 num(m.italic_angle), m.ascent, m.descent, m.cap_height, ref(o + 3)));
-    if (Result<bool> r = out.stream(o + 3, program, fmt::format(" /Length1 {}", program.size())); !r) {
+    if (Result<void> r = out.stream(o + 3, program, fmt::format(" /Length1 {}", program.size())); !r) {
       return r.take_error();
     }
-    if (Result<bool> r = out.stream(o + 4, to_unicode_cmap(f.unicode)); !r) return r.take_error();
+    if (Result<void> r = out.stream(o + 4, to_unicode_cmap(f.unicode)); !r) return r.take_error();
   }
 
   for (std::size_t i = 0; i < s.images.size(); ++i) {
@@ -293,7 +293,7 @@ Result<std::string> PdfDocument::serialize() const {
     const std::string extra = fmt::format(" /Type /XObject /Subtype /Image /Width {} /Height {} "
                                           "/ColorSpace /DeviceRGB /BitsPerComponent 8",
                                           image.width, image.height);
-    if (Result<bool> r = out.stream(first_image + i, pixels, extra); !r) return r.take_error();
+    if (Result<void> r = out.stream(first_image + i, pixels, extra); !r) return r.take_error();
   }
 
   std::string fonts;
@@ -309,7 +309,7 @@ Result<std::string> PdfDocument::serialize() const {
                          ref(page_tree), num(p.width_pt), num(p.height_pt), ref(page_object(i) + 1), fonts,
                          images, ref(layer_object(i))));
     const std::string content = "/OC /L BDC\n" + p.content + "EMC\n";
-    if (Result<bool> r = out.stream(page_object(i) + 1, content); !r) return r.take_error();
+    if (Result<void> r = out.stream(page_object(i) + 1, content); !r) return r.take_error();
     out.dict(layer_object(i), fmt::format("<< /Type /OCG /Name {} >>", utf16_hex(p.layer_name)));
   }
   return out.finish(catalog, info);

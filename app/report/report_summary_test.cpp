@@ -217,9 +217,9 @@ TEST(SerializeReport, TwoSpaceLayoutWithoutFinalLineEnd) {
 TEST(SerializeReport, ParamsReadBackAsTheSameRecord) {
   const Report r = fixture_report();
   const auto doc = nlohmann::json::parse(serialize_report(r));
-  const DecodedParams back = params_from_value(doc["params"]);
-  ASSERT_TRUE(back.params) << back.error;
-  EXPECT_EQ(*back.params, r.params);
+  const Result<Params> back = params_from_value(doc["params"]);
+  ASSERT_TRUE(back) << back.error();
+  EXPECT_EQ(*back, r.params);
 }
 
 }  // namespace

@@ -21,6 +21,16 @@ double shift(const FeModel& model, double length) {
   return 0.25 * w * w;
 }
 
+// E and ρ finite and positive, ν finite and above −1 so that the shear
+// modulus E / 2(1 + ν) is finite and positive. Anything else gives stiffness
+// or mass terms that are zero, negative, infinite or NaN; the factorisation
+// would stop at one of them too, but then as a pivot that says nothing of the
+// material, and only after the whole assembly.
+bool elastic(const Fields& m) {
+  return std::isfinite(m.e) && m.e > 0 && std::isfinite(m.rho) && m.rho > 0 && std::isfinite(m.nu) &&
+         m.nu > -1;
+}
+
 std::vector<std::array<double, 6>> local_mode_shape(const std::vector<Eigen::Matrix3d>& node_frames,
                                                     const Block& x, Eigen::Index column,
                                                     double scale) {
@@ -36,7 +46,8 @@ std::vector<std::array<double, 6>> local_mode_shape(const std::vector<Eigen::Mat
 
 }  // namespace
 
-std::optional<FeSolution> solve_modes(const FeModel& model, std::size_t nmodes) {
+Result<FeSolution, FeFailure> solve_modes(const FeModel& model, std::size_t nmodes) {
+  if (!elastic(model.material)) return FeFailure::MaterialRefused;
   const ElementFrames frames = element_frames(model);
   const std::vector<Eigen::Matrix3d> nframes = node_frames(model, frames);
   const Assembly assembled = assemble(model, frames, nframes);
@@ -46,11 +57,11 @@ std::optional<FeSolution> solve_modes(const FeModel& model, std::size_t nmodes) 
   const double length = std::accumulate(frames.lengths.begin(), frames.lengths.end(), 0.0);
   const double sigma = shift(model, length);
   auto factor = skyline_factor(skyline_profile(assembled.k, &assembled.m, sigma, free));
-  if (!factor) return std::nullopt;
+  if (!factor) return FeFailure::NotPositiveDefinite;
   const SkylinePencil pencil(skyline_profile(assembled.k, nullptr, 0.0, free),
                              skyline_profile(assembled.m, nullptr, 0.0, free), *factor, sigma);
   const auto pairs = subspace_eigenpairs(pencil, nmodes, rigid);
-  if (!pairs) return std::nullopt;
+  if (!pairs) return pairs.reason();
 
   const std::size_t total = assembled.m.dofs();
   std::vector<std::size_t> all(total);

@@ -3,13 +3,14 @@
 // shifted subspace iteration, then frequencies, shapes in global axes and
 // families. Equal models give equal solutions bit for bit.
 #include "physics/fem/element_frames.hpp"
+#include "physics/fem/fe_failure.hpp"
 #include "physics/fem/families.hpp"
 #include "physics/fem/fe_model.hpp"
+#include "physics/model/result.hpp"
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace vibrel {
@@ -33,8 +34,9 @@ struct FeSolution {
 };
 
 // The min(nmodes, free degrees of freedom − rigid modes) lowest modes, the
-// rigid-body modes of a ring or a free-free wire left out; none when the
-// shifted stiffness cannot be factorised or the iteration fails.
-std::optional<FeSolution> solve_modes(const FeModel& model, std::size_t nmodes);
+// rigid-body modes of a ring or a free-free wire left out; or why there are
+// none: a material no elastic solid has, a shifted stiffness that cannot be
+// factorised, or an iteration that fails.
+Result<FeSolution, FeFailure> solve_modes(const FeModel& model, std::size_t nmodes);
 
 }  // namespace vibrel

@@ -58,7 +58,7 @@ std::vector<double> family_freqs(const FeSolution& s, Family f) {
 
 TEST(SolveModes, PinnedStraightWireIsTheRayleighBeam) {
   const auto s = solve_modes(rectangle_wire(Fixation::PinnedPinned, 96), 20);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   const auto a1 = family_freqs(*s, Family::Axis1), a2 = family_freqs(*s, Family::Axis2);
   const double want1[] = {141.28267, 565.10917, 1271.41495}, want2[] = {226.04780, 904.10307, 2033.90159};
   for (int n = 0; n < 3; ++n) {
@@ -69,7 +69,7 @@ TEST(SolveModes, PinnedStraightWireIsTheRayleighBeam) {
 
 TEST(SolveModes, CantileverBendingTorsionAndTraction) {
   const auto s = solve_modes(rectangle_wire(Fixation::ClampedFree, 96), 32);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   ASSERT_EQ(s->modes.size(), 32u);
   const auto a1 = family_freqs(*s, Family::Axis1);
   const double euler_bernoulli[] = {50.3321, 315.4262, 883.2024};
@@ -88,7 +88,7 @@ TEST(SolveModes, CantileverBendingTorsionAndTraction) {
 
 TEST(SolveModes, FreeFreeWireDropsItsRigidModes) {
   const auto s = solve_modes(rectangle_wire(Fixation::FreeFree, 96), 8);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   ASSERT_EQ(s->modes.size(), 8u);
   EXPECT_GT(s->modes.front().freq, 300.0);
   EXPECT_NEAR(family_freqs(*s, Family::Axis1).at(0), 320.276, 2e-4 * 320.276);
@@ -105,7 +105,7 @@ FeModel round_wire(FeNodes nodes, Fixation fixation) {
 
 TEST(SolveModes, RingMatchesTheThinRingModes) {
   const auto s = solve_modes(round_wire(arc_nodes(0.015, 2 * kPi, 96, true), Fixation::ClampedFree), 12);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   const auto in = family_freqs(*s, Family::InPlane), out = family_freqs(*s, Family::OutOfPlane);
   ASSERT_GE(in.size(), 6u);
   ASSERT_GE(out.size(), 6u);
@@ -125,7 +125,7 @@ TEST(SolveModes, RingMatchesTheThinRingModes) {
 TEST(SolveModes, PinnedArcHoldsTheTwistAboutTheTrueTangent) {
   // 90° arc, pinned at both ends: f = (1/2π)·sqrt(EI/ρAR⁴)·sqrt(k²(k²−1)²/(k² + EI/GJ)), k = π/α.
   const auto s = solve_modes(round_wire(arc_nodes(0.015, kPi / 2, 96, false), Fixation::PinnedPinned), 8);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   EXPECT_NEAR(family_freqs(*s, Family::OutOfPlane).at(0), 1392.42, 2e-3 * 1392.42);
 }
 
@@ -156,7 +156,7 @@ Eigen::VectorXd dense_eigenvalues(const FeModel& model) {
 
 void expect_matches_dense(const FeModel& model) {
   const auto s = solve_modes(model, 32);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   const Eigen::VectorXd want = dense_eigenvalues(model);
   const auto rigid = static_cast<Eigen::Index>(rigid_count(model));
   ASSERT_EQ(s->modes.size(), 32u);
@@ -206,7 +206,7 @@ TEST_P(SolveModesCoarse, EveryMeshSizeConverges) {
   for (std::size_t ne = 4; ne <= 40; ne += ne < 28 ? 1 : 4) {
     const FeModel m = rectangle_wire(GetParam(), ne);
     const auto s = solve_modes(m, 32);
-    ASSERT_TRUE(s.has_value()) << ne;
+    ASSERT_TRUE(s.ok()) << ne;
     const std::size_t nfree = free_dofs(held_dofs(m)).size();
     EXPECT_EQ(s->modes.size(), std::min<std::size_t>(32, nfree - rigid_count(m)));
   }
@@ -218,7 +218,7 @@ TEST(SolveModes, HelicalSpringSurge) {
   // Round 0.6 mm, radius 5 mm, pitch 2 mm, 10 turns, clamped at both ends: the
   // first axial (surge) mode of the spring, f = (d / (2π n D²))·sqrt(G / (2ρ)).
   const auto s = solve_modes(round_wire(helix_nodes(0.005, 0.002, 10, 480), Fixation::ClampedClamped), 12);
-  ASSERT_TRUE(s.has_value());
+  ASSERT_TRUE(s.ok());
   // The surge mode moves the coils along the axis: the out-of-plane family's
   // mode whose displacement is mostly along z at mid-length.
   bool found = false;

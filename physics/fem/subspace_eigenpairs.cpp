@@ -166,8 +166,8 @@ void random_start_vectors(BlockRef v, std::uint64_t& state) {
   }
 }
 
-std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
-                                              std::size_t rigid) {
+Result<Eigenpairs, FeFailure> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
+                                                  std::size_t rigid) {
   const std::size_t n = pencil.size();
   const std::size_t p = std::min(nmodes + rigid, n);
   const std::size_t q = std::min(std::max(2 * p, p + 8), n);
@@ -184,11 +184,11 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
 
   for (int iteration = 1; iteration <= kMaxIterations; ++iteration) {
     pencil.solve_shifted(w.y, w.z);
-    if (!reduce(pencil, w)) return std::nullopt;
+    if (!reduce(pencil, w)) return FeFailure::NotPositiveDefinite;
 
     if (!block_products().reduced_pairs(w.kr.data(), w.scale.data(), w.llt.matrixLLT().data(), qi,
                                         w.values.data(), w.yr.data()))
-      return std::nullopt;
+      return FeFailure::NoConvergence;
 
     const auto& mu = w.values;
     std::iota(w.order.begin(), w.order.end(), std::size_t{0});
@@ -220,7 +220,7 @@ std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::
     // M x of the new block x = z·Y, without forming x: (M z)·Y.
     right_product(w.mz, w.sorted, w.y);
   }
-  return std::nullopt;
+  return FeFailure::NoConvergence;
 }
 
 }  // namespace vibrel

@@ -5,11 +5,12 @@
 // solved there exactly (Rayleigh-Ritz). See K.-J. Bathe, Finite Element
 // Procedures, section 11.6. The start block comes from a fixed seed, so a
 // solve is reproducible bit for bit.
+#include "physics/fem/fe_failure.hpp"
 #include "physics/fem/skyline.hpp"
+#include "physics/model/result.hpp"
 
 #include <cstddef>
 #include <cstdint>
-#include <optional>
 #include <vector>
 
 namespace vibrel {
@@ -44,11 +45,12 @@ inline constexpr std::uint64_t kSubspaceSeed = 0x2545F4914F6CDD1D;
 // `state` advances with every value.
 void random_start_vectors(BlockRef v, std::uint64_t& state);
 
-// The p = min(nmodes + rigid, n) lowest pairs, or none when the reduced mass is
-// not positive definite or 300 iterations pass without convergence. The block
+// The p = min(nmodes + rigid, n) lowest pairs, or why there are none: the
+// reduced mass is not positive definite, or the reduced eigenproblem does not
+// converge, or 300 iterations pass without convergence. The block
 // holds q = min(max(2p, p + 8), n) vectors; the `rigid` lowest pairs (the
 // rigid-body modes of a free wire) are not tested for convergence.
-std::optional<Eigenpairs> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
-                                              std::size_t rigid);
+Result<Eigenpairs, FeFailure> subspace_eigenpairs(const ShiftedPencil& pencil, std::size_t nmodes,
+                                                  std::size_t rigid);
 
 }  // namespace vibrel

@@ -68,7 +68,7 @@ Pencil spread_pencil(Eigen::Index n, double decades, std::size_t zero_modes, boo
 void expect_matches_dense(const Pencil& pm, std::size_t nmodes, std::size_t rigid) {
   const DensePencil pencil(pm.k, pm.m, 0.5);
   const auto pairs = subspace_eigenpairs(pencil, nmodes, rigid);
-  ASSERT_TRUE(pairs.has_value());
+  ASSERT_TRUE(pairs.ok());
   const std::size_t p = std::min(nmodes + rigid, pencil.size());
   ASSERT_EQ(pairs->values.size(), p);
   Eigen::GeneralizedSelfAdjointEigenSolver<Eigen::MatrixXd> ref(pm.k, pm.m);
@@ -129,10 +129,62 @@ TEST(SubspaceEigenpairs, ReproducibleBitForBit) {
   EXPECT_EQ(a->vectors, b->vectors);
 }
 
+// A pencil whose shifted matrix grows by 1 % with every solve, as a stiffness
+// that changed under the iteration would: the Ritz values follow it and never
+// settle.
+class DriftingPencil final : public ShiftedPencil {
+ public:
+  DriftingPencil(Eigen::MatrixXd k, Eigen::MatrixXd m, double sigma)
+      : k_(std::move(k)), m_(std::move(m)), sigma_(sigma), llt_(k_ + sigma * m_) {}
+  std::size_t size() const override { return static_cast<std::size_t>(k_.rows()); }
+  double shift() const override { return sigma_; }
+  double largest_diagonal_ratio() const override {
+    return (k_.diagonal().array() / m_.diagonal().array()).maxCoeff();
+  }
+  void apply_stiffness(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = k_ * x; }
+  void apply_mass(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = m_ * x; }
+  // The factor of (1 + 0.01 t)·S at the t-th solve.
+  void solve_shifted(BlockRef x, BlockRef z) const override {
+    const double root = std::sqrt(1.0 + 0.01 * static_cast<double>(++solves_));
+    llt_.matrixL().solveInPlace(x);
+    x /= root;
+    z = llt_.matrixU().solve(x) / root;
+  }
+
+ private:
+  Eigen::MatrixXd k_, m_;
+  double sigma_;
+  Eigen::LLT<Eigen::MatrixXd> llt_;
+  mutable int solves_ = 0;
+};
+
+TEST(SubspaceEigenpairs, SaysWhyThereAreNoPairs) {
+  const Eigen::Index n = 30;
+  const Pencil good = spread_pencil(n, 4, 0, false, 5);
+  // K + σM = (1 − σ)·I stays definite, so the shifted solves work, but every
+  // block's reduced mass is negative.
+  const DensePencil negative_mass(Eigen::MatrixXd::Identity(n, n), -Eigen::MatrixXd::Identity(n, n), 0.5);
+  const DriftingPencil drifting(good.k, good.m, 0.5);
+  struct Case {
+    const char* name;
+    const ShiftedPencil& pencil;
+    FeFailure reason;
+  };
+  const Case cases[] = {
+      {"negative mass", negative_mass, FeFailure::NotPositiveDefinite},
+      {"drifting stiffness", drifting, FeFailure::NoConvergence},
+  };
+  for (const auto& c : cases) {
+    const auto pairs = subspace_eigenpairs(c.pencil, 4, 0);
+    ASSERT_FALSE(pairs.ok()) << c.name;
+    EXPECT_EQ(pairs.reason(), c.reason) << c.name;
+  }
+}
+
 TEST(SubspaceEigenpairs, EmptyProblemHasNoPairs) {
   const DensePencil pencil(Eigen::MatrixXd(0, 0), Eigen::MatrixXd(0, 0), 1.0);
   const auto pairs = subspace_eigenpairs(pencil, 4, 0);
-  ASSERT_TRUE(pairs.has_value());
+  ASSERT_TRUE(pairs.ok());
   EXPECT_TRUE(pairs->values.empty());
 }
 

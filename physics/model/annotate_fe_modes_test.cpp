@@ -23,7 +23,7 @@ Solved solved(Form form, std::uint64_t elements = 32) {
   p.fe_elements = elements;
   Model m = build_model(p);
   auto s = solve_fe(p, m);
-  EXPECT_TRUE(s.has_value());
+  EXPECT_TRUE(s.ok());
   return {p, std::move(m), std::move(*s)};
 }
 

@@ -29,7 +29,7 @@ Result<DoubletFrequencies> doublet_frequencies(const Params& params, Doublet dou
                                                SolveTally* tally) {
   const Model model = build_model(params);
   if (!start_solve(tally)) return Result<DoubletFrequencies>::failure(kSearchAbandoned);
-  const std::optional<FeSolution> solution = solve_fe(params, model);
+  const Result<FeSolution, FeFailure> solution = solve_fe(params, model);
   if (!solution) return Result<DoubletFrequencies>::failure("pas de modes calculés");
   const auto& modes = solution->modes;
   if (doublet.lower >= modes.size() || doublet.upper >= modes.size()) {

@@ -31,7 +31,7 @@ Result<Doublet> find_doublet(const Params& params, SolveTally* tally) {
   uncut.cut_depth_mm = 0;
   const Model model = build_model(uncut);
   if (!start_solve(tally)) return Result<Doublet>::failure(kSearchAbandoned);
-  const std::optional<FeSolution> solution = solve_fe(uncut, model);
+  const Result<FeSolution, FeFailure> solution = solve_fe(uncut, model);
   if (!solution) return Result<Doublet>::failure("pas de modes calculés");
 
   const auto in_plane = first_of(*solution, Family::InPlane, rank);

@@ -17,7 +17,8 @@ namespace {
 
 using json = nlohmann::json;
 using ojson = nlohmann::ordered_json;
-using Error = std::optional<std::string>;
+// Reading one value into a field: done, or the message of the failure.
+using Read = Result<void>;
 
 template <class PT, class Visit>
 void for_each_fields_member(PT& f, Visit&& visit) {
@@ -165,89 +166,89 @@ std::string describe(const json& v) {
   }
 }
 
-std::string wrong_type(const json& v, std::string_view expected) {
-  return fmt::format("invalid type: {}, expected {}", describe(v), expected);
+Failure wrong_type(const json& v, std::string_view expected) {
+  return {fmt::format("invalid type: {}, expected {}", describe(v), expected)};
 }
 
-std::string wrong_length(std::size_t size, std::string_view expected) {
-  return fmt::format("invalid length {}, expected {}", size, expected);
+Failure wrong_length(std::size_t size, std::string_view expected) {
+  return {fmt::format("invalid length {}, expected {}", size, expected)};
 }
 
 const std::string kFewerElements = "fewer elements in array";
 // The record's own message; it stands alone, without the key.
 const std::string kUnknownFixation = "unknown fixation";
 
-std::string at_key(const std::string& error, std::string_view key) {
-  if (error == kUnknownFixation) return error;
-  return fmt::format("{} at `{}`", error, key);
+Failure at_key(const Read& failed, std::string_view key) {
+  if (failed.error() == kUnknownFixation) return {failed.error()};
+  return {fmt::format("{} at `{}`", failed.error(), key)};
 }
 
-Error read(const json& v, double& out) {
+Read read(const json& v, double& out) {
   if (!v.is_number()) return wrong_type(v, "f64");
   out = v.get<double>();
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, float& out) {
+Read read(const json& v, float& out) {
   if (!v.is_number()) return wrong_type(v, "f32");
   out = nearest_float(v.get<double>());
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, std::uint64_t& out) {
+Read read(const json& v, std::uint64_t& out) {
   if (v.is_number_unsigned()) {
     out = v.get<std::uint64_t>();
-    return std::nullopt;
+    return {};
   }
   if (v.is_number_integer()) {
     const std::int64_t i = v.get<std::int64_t>();
-    if (i < 0) return fmt::format("invalid value: integer `{}`, expected u64", i);
+    if (i < 0) return Failure{fmt::format("invalid value: integer `{}`, expected u64", i)};
     out = static_cast<std::uint64_t>(i);
-    return std::nullopt;
+    return {};
   }
   return wrong_type(v, "u64");
 }
 
-Error read(const json& v, bool& out) {
+Read read(const json& v, bool& out) {
   if (!v.is_boolean()) return wrong_type(v, "a boolean");
   out = v.get<bool>();
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, std::string& out) {
+Read read(const json& v, std::string& out) {
   if (!v.is_string()) return wrong_type(v, "a string");
   out = v.get<std::string>();
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, std::optional<std::uint64_t>& out) {
+Read read(const json& v, std::optional<std::uint64_t>& out) {
   if (v.is_null()) {
     out.reset();
-    return std::nullopt;
+    return {};
   }
   std::uint64_t n = 0;
-  if (Error e = read(v, n)) return e;
+  if (Read r = read(v, n); !r) return r;
   out = n;
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, Fixation& out) {
+Read read(const json& v, Fixation& out) {
   std::uint64_t code = 0;
-  if (Error e = read(v, code)) return e;
-  if (code >= kFixationCount) return kUnknownFixation;
+  if (Read r = read(v, code); !r) return r;
+  if (code >= kFixationCount) return Failure{kUnknownFixation};
   out = static_cast<Fixation>(code);
-  return std::nullopt;
+  return {};
 }
 
 // A unit-variant enumeration: "Name" or {"Name": null}, the name exact.
 template <class E, std::size_t N>
-Error read_variant(const json& v, E& out, std::string_view (*name_of)(E)) {
+Read read_variant(const json& v, E& out, std::string_view (*name_of)(E)) {
   std::string_view name;
   if (v.is_string()) {
     name = v.get_ref<const std::string&>();
   } else if (v.is_object()) {
     if (v.size() != 1) {
-      return fmt::format("invalid value: map with {} entries, expected map with a single key", v.size());
+      return Failure{fmt::format("invalid value: map with {} entries, expected map with a single key", v.size())};
     }
     if (!v.begin().value().is_null()) return wrong_type(v.begin().value(), "null");
     name = v.begin().key();
@@ -257,59 +258,59 @@ Error read_variant(const json& v, E& out, std::string_view (*name_of)(E)) {
   for (std::size_t i = 0; i < N; ++i) {
     if (name == name_of(static_cast<E>(i))) {
       out = static_cast<E>(i);
-      return std::nullopt;
+      return {};
     }
   }
   std::string all;
   for (std::size_t i = 0; i < N; ++i) all += fmt::format("{}`{}`", i ? ", " : "", name_of(static_cast<E>(i)));
-  return fmt::format("unknown variant `{}`, expected one of {}", name, all);
+  return Failure{fmt::format("unknown variant `{}`, expected one of {}", name, all)};
 }
 
-Error read(const json& v, Shape& out) { return read_variant<Shape, kShapeCount>(v, out, shape_name); }
-Error read(const json& v, Form& out) { return read_variant<Form, kFormCount>(v, out, form_name); }
+Read read(const json& v, Shape& out) { return read_variant<Shape, kShapeCount>(v, out, shape_name); }
+Read read(const json& v, Form& out) { return read_variant<Form, kFormCount>(v, out, form_name); }
 
 template <std::size_t N>
-Error read(const json& v, std::array<double, N>& out) {
+Read read(const json& v, std::array<double, N>& out) {
   if (!v.is_array()) return wrong_type(v, fmt::format("an array of {} numbers", N));
   if (v.size() != N) return wrong_length(v.size(), fmt::format("an array of {} numbers", N));
   for (std::size_t i = 0; i < N; ++i) {
-    if (Error e = read(v[i], out[i])) return e;
+    if (Read r = read(v[i], out[i]); !r) return r;
   }
-  return std::nullopt;
+  return {};
 }
 
 template <class T>
-Error read(const json& v, std::vector<T>& out) {
+Read read(const json& v, std::vector<T>& out) {
   if (!v.is_array()) return wrong_type(v, "a sequence");
   std::vector<T> list(v.size());
   for (std::size_t i = 0; i < v.size(); ++i) {
-    if (Error e = read(v[i], list[i])) return e;
+    if (Read r = read(v[i], list[i]); !r) return r;
   }
   out = std::move(list);
-  return std::nullopt;
+  return {};
 }
 
-Error read(const json& v, FilterSetting& out) {
+Read read(const json& v, FilterSetting& out) {
   if (!v.is_array()) return wrong_type(v, "an array [on, cut-off, order]");
   if (v.size() != 3) return wrong_length(v.size(), "an array [on, cut-off, order]");
-  if (Error e = read(v[0], out.on)) return e;
-  if (Error e = read(v[1], out.cutoff_hz)) return e;
+  if (Read r = read(v[0], out.on); !r) return r;
+  if (Read r = read(v[1], out.cutoff_hz); !r) return r;
   return read(v[2], out.order);
 }
 
-Error read(const json& v, Fields& out);
+Read read(const json& v, Fields& out);
 
 // Among the members present, the failure of the smallest key is the one a
 // reader visiting the keys in byte order meets first.
 struct FirstFailure {
   std::string_view key;
-  std::string text;
+  Failure failure;
 };
 
 // Reads the members of `record` that `obj` holds, skipping unknown keys; keys
 // absent from `obj` go to `missing` when it is given.
 template <class R, class Each>
-Error read_members(const json& obj, R& record, Each each, std::vector<std::string_view>* missing) {
+Read read_members(const json& obj, R& record, Each each, std::vector<std::string_view>* missing) {
   std::optional<FirstFailure> first;
   each(record, [&](std::string_view key, auto& field) {
     const auto it = obj.find(key);
@@ -318,32 +319,32 @@ Error read_members(const json& obj, R& record, Each each, std::vector<std::strin
       return;
     }
     if (first && key > first->key) return;
-    if (Error e = read(*it, field)) first = FirstFailure{key, at_key(*e, key)};
+    if (Read r = read(*it, field); !r) first = FirstFailure{key, at_key(r, key)};
   });
-  if (first) return std::move(first->text);
-  return std::nullopt;
+  if (first) return std::move(first->failure);
+  return {};
 }
 
-Error read(const json& v, Fields& out) {
+Read read(const json& v, Fields& out) {
   if (v.is_array()) {
     if (v.size() < 7) return wrong_length(v.size(), "struct Fields with 7 elements");
     if (v.size() > 7) return wrong_length(v.size(), kFewerElements);
     std::size_t i = 0;
-    Error failure;
+    Read done;
     for_each_fields_member(out, [&](std::string_view, double& field) {
-      if (!failure) failure = read(v[i], field);
+      if (done) done = read(v[i], field);
       ++i;
     });
-    return failure;
+    return done;
   }
   if (!v.is_object()) return wrong_type(v, "struct Fields");
   Fields f = out;
   std::vector<std::string_view> missing;
   auto each = [](Fields& r, auto&& visit) { for_each_fields_member(r, visit); };
-  if (Error e = read_members(v, f, each, &missing)) return e;
-  if (!missing.empty()) return fmt::format("missing field `{}`", missing.front());
+  if (Read r = read_members(v, f, each, &missing); !r) return r;
+  if (!missing.empty()) return Failure{fmt::format("missing field `{}`", missing.front())};
   out = f;
-  return std::nullopt;
+  return {};
 }
 
 }  // namespace
@@ -372,24 +373,24 @@ ojson params_to_json(const Params& p) {
   return ojson::parse(params_compact_text(p));
 }
 
-DecodedParams params_from_value(const json& value) {
+Result<Params> params_from_value(const json& value) {
   Params p;
   if (value.is_array()) {
     std::size_t i = 0;
-    Error failure;
+    Read done;
     for_each_params_field(p, [&](const char* key, auto& field) {
-      if (failure || i >= value.size()) return;
-      if (Error e = read(value[i], field)) failure = at_key(*e, key);
+      if (!done || i >= value.size()) return;
+      if (Read r = read(value[i], field); !r) done = at_key(r, key);
       ++i;
     });
-    if (!failure && value.size() > kParamsFieldCount) failure = wrong_length(value.size(), kFewerElements);
-    if (failure) return {std::nullopt, std::move(*failure)};
-    return {std::move(p), {}};
+    if (done && value.size() > kParamsFieldCount) done = wrong_length(value.size(), kFewerElements);
+    if (!done) return done.take_error();
+    return p;
   }
-  if (!value.is_object()) return {std::nullopt, wrong_type(value, "struct Params")};
+  if (!value.is_object()) return wrong_type(value, "struct Params");
   auto each = [](Params& r, auto&& visit) { for_each_params_field(r, visit); };
-  if (Error e = read_members(value, p, each, nullptr)) return {std::nullopt, std::move(*e)};
-  return {std::move(p), {}};
+  if (Read r = read_members(value, p, each, nullptr); !r) return r.take_error();
+  return p;
 }
 
 }  // namespace vibrel

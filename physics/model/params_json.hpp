@@ -5,20 +5,14 @@
 // by position. The texts write floats as their shortest round-trip decimal
 // (32-bit fields as the shortest text of the 32-bit value); NaN and
 // infinities as null, which is not read back.
-#include <optional>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "physics/model/params.hpp"
+#include "physics/model/result.hpp"
 
 namespace vibrel {
-
-// The record, or the text of the first failure.
-struct DecodedParams {
-  std::optional<Params> params;
-  std::string error;  // set when params is empty
-};
 
 enum class JsonLayout {
   Compact,  // no white space at all
@@ -41,9 +35,10 @@ std::string params_pretty_text(const Params& p);
 nlohmann::ordered_json params_to_json(const Params& p);
 
 // Decodes a parsed JSON value: a settings file's `params` member or a
-// command's `params` argument. Stops at the first failure (in the byte order
-// of the keys for an object); the only message of the record's own is
-// "unknown fixation", every other one describes the JSON at fault.
-DecodedParams params_from_value(const nlohmann::json& value);
+// command's `params` argument. The record, or the text of the first failure
+// (in the byte order of the keys for an object); the only message of the
+// record's own is "unknown fixation", every other one describes the JSON at
+// fault.
+Result<Params> params_from_value(const nlohmann::json& value);
 
 }  // namespace vibrel

@@ -11,7 +11,7 @@ namespace {
 
 using json = nlohmann::json;
 
-DecodedParams decode(const std::string& text) { return params_from_value(json::parse(text)); }
+Result<Params> decode(const std::string& text) { return params_from_value(json::parse(text)); }
 
 // Decoding edge cases: the text, then either a check of the decoded record or
 // a fragment the error must contain ("=" prefix: the whole error text).
@@ -88,18 +88,18 @@ TEST(ParamsJson, DecodingTable) {
       {R"("params")", nullptr, "expected struct Params"},
   };
   for (const auto& c : cases) {
-    const DecodedParams d = decode(c.text);
+    const Result<Params> d = decode(c.text);
     if (c.ok) {
-      ASSERT_TRUE(d.params) << c.text << ": " << d.error;
-      EXPECT_TRUE(c.ok(*d.params)) << c.text;
+      ASSERT_TRUE(d) << c.text << ": " << d.error();
+      EXPECT_TRUE(c.ok(*d)) << c.text;
       continue;
     }
-    EXPECT_FALSE(d.params) << c.text;
+    EXPECT_FALSE(d) << c.text;
     const std::string want = c.error;
     if (want.starts_with("=")) {
-      EXPECT_EQ(d.error, want.substr(1)) << c.text;
+      EXPECT_EQ(d.error(), want.substr(1)) << c.text;
     } else {
-      EXPECT_NE(d.error.find(want), std::string::npos) << c.text << ": " << d.error;
+      EXPECT_NE(d.error().find(want), std::string::npos) << c.text << ": " << d.error();
     }
   }
 }
@@ -127,9 +127,9 @@ Params sample() {
 TEST(ParamsJson, RoundTripsBothLayouts) {
   for (const Params& p : {Params{}, sample()}) {
     for (const std::string& text : {params_compact_text(p), params_pretty_text(p)}) {
-      const DecodedParams d = params_from_value(json::parse(text));
-      ASSERT_TRUE(d.params) << d.error;
-      EXPECT_EQ(*d.params, p);
+      const Result<Params> d = params_from_value(json::parse(text));
+      ASSERT_TRUE(d) << d.error();
+      EXPECT_EQ(*d, p);
     }
   }
 }
@@ -139,20 +139,20 @@ TEST(ParamsJson, ArrayFormByPosition) {
   json array = json::array();
   for (const auto& member : object) array.push_back(json::parse(member.dump()));
   ASSERT_EQ(array.size(), 62u);
-  const DecodedParams all = params_from_value(array);
-  ASSERT_TRUE(all.params) << all.error;
-  EXPECT_EQ(*all.params, sample());
+  const Result<Params> all = params_from_value(array);
+  ASSERT_TRUE(all) << all.error();
+  EXPECT_EQ(*all, sample());
 
   json ten(array.begin(), array.begin() + 10);
-  const DecodedParams first_ten = params_from_value(ten);
-  ASSERT_TRUE(first_ten.params) << first_ten.error;
-  EXPECT_EQ(first_ten.params->shape, Shape::Imported);
-  EXPECT_EQ(first_ten.params->section_pts, Params{}.section_pts);  // field 13: defaulted
+  const Result<Params> first_ten = params_from_value(ten);
+  ASSERT_TRUE(first_ten) << first_ten.error();
+  EXPECT_EQ(first_ten->shape, Shape::Imported);
+  EXPECT_EQ(first_ten->section_pts, Params{}.section_pts);  // field 13: defaulted
 
   array.push_back(1);
-  const DecodedParams too_long = params_from_value(array);
-  EXPECT_FALSE(too_long.params);
-  EXPECT_NE(too_long.error.find("invalid length 63"), std::string::npos) << too_long.error;
+  const Result<Params> too_long = params_from_value(array);
+  EXPECT_FALSE(too_long);
+  EXPECT_NE(too_long.error().find("invalid length 63"), std::string::npos) << too_long.error();
 }
 
 TEST(ParamsJson, WritesEveryMemberInDeclarationOrder) {
@@ -196,17 +196,17 @@ TEST(ParamsJson, NumbersAreShortestAndNonFiniteIsNull) {
   EXPECT_NE(text.find(R"("regular_n":8,)"), std::string::npos);
   EXPECT_NE(text.find(R"("time_scale":2e-04,)"), std::string::npos);
   // A file holding a non-finite value cannot be opened again.
-  EXPECT_FALSE(params_from_value(json::parse(text)).params);
+  EXPECT_FALSE(params_from_value(json::parse(text)).ok());
 }
 
 TEST(ParamsJson, NegativeZeroKeepsItsSign) {
   Params p;
   p.section_angle_deg = -0.0;
   p.section_zoom = -0.0f;
-  const DecodedParams d = params_from_value(json::parse(params_compact_text(p)));
-  ASSERT_TRUE(d.params);
-  EXPECT_TRUE(std::signbit(d.params->section_angle_deg));
-  EXPECT_TRUE(std::signbit(d.params->section_zoom));
+  const Result<Params> d = params_from_value(json::parse(params_compact_text(p)));
+  ASSERT_TRUE(d);
+  EXPECT_TRUE(std::signbit(d->section_angle_deg));
+  EXPECT_TRUE(std::signbit(d->section_zoom));
 }
 
 TEST(ParamsJson, Layouts) {
@@ -228,9 +228,9 @@ TEST(ParamsJson, Layouts) {
   file += "\n}";
   EXPECT_NE(file.find("\n    \"rect\": [\n      3,\n      5\n    ],\n"), std::string::npos);
   EXPECT_TRUE(file.ends_with("\n    \"paused\": false\n  }\n}"));
-  const DecodedParams nested = params_from_value(json::parse(file)["params"]);
-  ASSERT_TRUE(nested.params);
-  EXPECT_EQ(*nested.params, Params{});
+  const Result<Params> nested = params_from_value(json::parse(file)["params"]);
+  ASSERT_TRUE(nested);
+  EXPECT_EQ(*nested, Params{});
   EXPECT_TRUE(pretty.ends_with("\n  \"paused\": false\n}"));
 }
 
@@ -239,7 +239,7 @@ TEST(ParamsJson, InvalidUtf8InTextsIsReplacedNotThrown) {
   p.section_from = "a\xff" "b";
   std::string text;
   EXPECT_NO_THROW(text = params_pretty_text(p));
-  EXPECT_TRUE(params_from_value(json::parse(text)).params);
+  EXPECT_TRUE(params_from_value(json::parse(text)).ok());
 }
 
 }  // namespace

@@ -97,7 +97,7 @@ Result<CutPlan> plan_cut(const Params& params, SolveTally* tally) {
   }
   const FeModel fe_model = uncut_fe_model(uncut, model, centre_line);
   if (!start_solve(tally)) return Out::failure(kSearchAbandoned);
-  const std::optional<FeSolution> solution = solve_modes(fe_model, modes_asked(uncut));
+  const Result<FeSolution, FeFailure> solution = solve_modes(fe_model, modes_asked(uncut));
   if (!solution) return Out::failure("pas de modes calculés");
 
   const Result<Doublet> doublet = find_doublet(uncut, tally);

@@ -27,8 +27,8 @@ std::size_t modes_asked(const Params& p) {
 
 }  // namespace
 
-std::optional<FeSolution> solve_fe(const Params& p, const Model& model) {
-  if (!solvable(p, model)) return std::nullopt;
+Result<FeSolution, FeFailure> solve_fe(const Params& p, const Model& model) {
+  if (!solvable(p, model)) return FeFailure::MeshRefused;
   const Curve& curve = *model.centre_line;
   const std::size_t n = p.fe_elements;
   FeModel fe;

@@ -18,9 +18,10 @@ inline constexpr std::uint64_t kMaxFeElements = 2000;
 
 // The modes of `model` (built from `p`): `fe_elements` elements along the
 // centre line, the milled element sections of a curved wire with a cut, and
-// 2 × `modes` + 8 modes asked for. None when the centre line or the section
-// is invalid, `fe_elements` is 0 or above kMaxFeElements, or the solver fails.
-std::optional<FeSolution> solve_fe(const Params& p, const Model& model);
+// 2 × `modes` + 8 modes asked for. Or why there are none: the mesh is refused
+// when the centre line or the section is invalid or `fe_elements` is 0 or
+// above kMaxFeElements; otherwise the solver's own reason.
+Result<FeSolution, FeFailure> solve_fe(const Params& p, const Model& model);
 
 // Every input of solve_fe as one text: equal keys give equal solutions. None
 // exactly when solve_fe would not solve for lack of a valid model or mesh.

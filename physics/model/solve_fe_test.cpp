@@ -14,7 +14,7 @@ namespace {
 
 std::vector<double> first_freqs(const Params& p, std::size_t count) {
   const auto s = solve_fe(p, build_model(p));
-  EXPECT_TRUE(s.has_value());
+  EXPECT_TRUE(s.ok());
   std::vector<double> out;
   if (s)
     for (std::size_t j = 0; j < count && j < s->modes.size(); ++j) out.push_back(s->modes[j].freq);
@@ -46,7 +46,7 @@ TEST(SolveFe, DefaultRecordConvergesAtEveryCoarseMesh) {
       p.form = Form::Arc;
       p.fixation = static_cast<Fixation>(fix);
       p.fe_elements = ne;
-      EXPECT_TRUE(solve_fe(p, build_model(p)).has_value()) << fix << " " << ne;
+      EXPECT_TRUE(solve_fe(p, build_model(p)).ok()) << fix << " " << ne;
     }
 }
 
@@ -86,7 +86,52 @@ TEST(SolveFe, NoSolveWithoutAModelOrAMesh) {
     change(p);
     const Model m = build_model(p);
     EXPECT_FALSE(fe_cache_key(p, m).has_value());
-    EXPECT_FALSE(solve_fe(p, m).has_value());
+    const auto s = solve_fe(p, m);
+    ASSERT_FALSE(s.ok());
+    EXPECT_EQ(s.reason(), FeFailure::MeshRefused);
+  }
+}
+
+// A custom material that no elastic solid has gives no modes, and says so,
+// whatever the form; materials near the edge of the elastic range still
+// solve.
+TEST(SolveFe, RefusesAMaterialNoSolidHas) {
+  constexpr double nan = std::numeric_limits<double>::quiet_NaN();
+  constexpr double inf = std::numeric_limits<double>::infinity();
+  const Fields steel = kMaterials[0].fields;
+  struct Case {
+    const char* name;
+    double e, rho, nu;
+    bool solves;
+  };
+  const Case cases[] = {
+      {"E = 0", 0, steel.rho, steel.nu, false},
+      {"E < 0", -steel.e, steel.rho, steel.nu, false},
+      {"E NaN", nan, steel.rho, steel.nu, false},
+      {"E infinite", inf, steel.rho, steel.nu, false},
+      {"rho = 0", steel.e, 0, steel.nu, false},
+      {"rho < 0", steel.e, -steel.rho, steel.nu, false},
+      {"rho NaN", steel.e, nan, steel.nu, false},
+      {"nu = -1", steel.e, steel.rho, -1, false},
+      {"nu < -1", steel.e, steel.rho, -1.5, false},
+      {"nu NaN", steel.e, steel.rho, nan, false},
+      {"nu just above -1", steel.e, steel.rho, -0.99, true},
+      {"nu = 0.5", steel.e, steel.rho, 0.5, true},
+      {"soft and light", 1e6, 10, steel.nu, true},
+  };
+  for (Form form : {Form::Straight, Form::Arc}) {
+    for (const auto& c : cases) {
+      Params p;
+      p.form = form;
+      p.fe_elements = 24;
+      p.material = kMaterialCount;
+      p.custom.e = c.e, p.custom.rho = c.rho, p.custom.nu = c.nu;
+      const auto s = solve_fe(p, build_model(p));
+      ASSERT_EQ(s.ok(), c.solves) << c.name << ", " << form_name(form);
+      if (!c.solves) {
+        EXPECT_EQ(s.reason(), FeFailure::MaterialRefused) << c.name << ", " << form_name(form);
+      }
+    }
   }
 }
 
