@@ -24,9 +24,14 @@ function startWorker() {
   };
 }
 
+/** Starts the worker ahead of its first call, so that its start-up overlaps the page's own. */
+export function prepareOffThread() {
+  if (!worker) startWorker();
+}
+
 /** Sends a command's request ({url, init}) through the worker; resolves with its shaped JSON reply, rejects with the error text. */
 export function invokeOffThread({ url, init }) {
-  if (!worker) startWorker();
+  prepareOffThread();
   const id = nextId++;
   return new Promise((resolve, reject) => {
     pending.set(id, { resolve, reject });
