@@ -10,7 +10,7 @@ import { registerPanels } from './panels/index.js';
 import { allPanes, refreshAll } from './registry.js';
 import { strikeAndListen } from './sound.js';
 import { typingInField } from './typing.js';
-import { prepareOffThread } from './off-thread.js';
+import { prepareOffThread, requestsStarted } from './off-thread.js';
 
 /** The longest step of the animations per frame, so a hidden window does not jump ahead. */
 const MAX_FRAME_SECONDS = 0.1;
@@ -70,6 +70,7 @@ export async function startUi() {
   // and parsed on the worker's thread, and the panels are ready before it
   // comes.
   store.runUpdate();
+  await requestsStarted();
   registerPanels();
   view = new GongView();
   const refreshBar = buildBar(document.getElementById('bar'));
