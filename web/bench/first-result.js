@@ -2,7 +2,10 @@
 // the frame that draws the panels and the 3-D view of the first update cycle
 // (the page's "first-result" mark), in Chromium on the browser host and in the
 // desktop window on a private Xvfb display. Run by hand on a quiet machine;
-// prints each run, then the median and the minimum per host.
+// prints each run with its two parts (the program's start until the page is
+// asked for, then the page until its first results), then the median and the
+// minimum per host. The Chromium tab is open before the launch, as a user's
+// browser would be. VIBREL_SIM=path times another build.
 //
 //   node bench/first-result.js [runs] [--chromium-only | --desktop-only]
 import { spawn } from 'node:child_process';
@@ -13,21 +16,28 @@ import { launchDesktop, waitFor, watchWindow } from '../test/support/desktop.js'
 const argv = process.argv.slice(2);
 const runs = Number(argv.find((a) => /^\d+$/.test(a)) ?? 5);
 const WINDOW = { width: 1600, height: 960, background: [0x0a, 0x0e, 0x15] };
-const FIRST_RESULT = `return performance.timeOrigin + (performance.getEntriesByName('first-result')[0]?.startTime ?? NaN);`;
+// The page's navigation start and its first result, in milliseconds since the epoch.
+const PAGE_TIMES = `const first = performance.getEntriesByName('first-result')[0];
+  return first ? [performance.timeOrigin, performance.timeOrigin + first.startTime] : null;`;
 
-/** Launch to first result in Chromium: the browser is started beforehand, the host at the launch. */
+const measured = (launchedAt, [navigated, firstResult]) => ({
+  total: firstResult - launchedAt,
+  start: navigated - launchedAt,
+  page: firstResult - navigated,
+});
+
+/** Launch to first result in Chromium: the browser and its tab are open beforehand, the host starts at the launch. */
 async function chromiumRun(browser) {
+  const page = await browser.newPage({ viewport: { width: WINDOW.width, height: WINDOW.height } });
   const launchedAt = Date.now();
   const child = spawn(BINARY, ['--serve'], { stdio: ['ignore', 'pipe', 'inherit'] });
   try {
     const url = await new Promise((resolve) => createInterface({ input: child.stdout }).once('line', resolve));
-    const page = await browser.newPage({ viewport: { width: WINDOW.width, height: WINDOW.height } });
     await page.goto(url.trim());
     await page.waitForFunction(() => performance.getEntriesByName('first-result').length > 0, null, { timeout: 60000 });
-    const at = await page.evaluate(new Function(FIRST_RESULT));
-    await page.close();
-    return at - launchedAt;
+    return measured(launchedAt, await page.evaluate(new Function(PAGE_TIMES)));
   } finally {
+    await page.close();
     child.kill('SIGTERM');
   }
 }
@@ -38,17 +48,15 @@ async function desktopRun() {
     attachWhen: (watched) => waitFor('the page on the screen', () => watched.content ?? undefined, 30000),
   });
   try {
-    const at = await waitFor('the first results', async () => {
-      const t = await run.webdriver.run(FIRST_RESULT);
-      return Number.isFinite(t) ? t : undefined;
-    }, 60000, 50);
-    return at - run.launchedAt;
+    const times = await waitFor('the first results', async () => (await run.webdriver.run(PAGE_TIMES)) ?? undefined, 60000, 50);
+    return measured(run.launchedAt, times);
   } finally {
     await run.close();
   }
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
+const ms = (x) => `${x.toFixed(0)} ms`;
 const hosts = [];
 if (!argv.includes('--desktop-only')) hosts.push(['Chromium, browser host', chromiumRun]);
 if (!argv.includes('--chromium-only')) hosts.push(['desktop window', desktopRun]);
@@ -56,9 +64,14 @@ const browser = hosts.some(([, run]) => run === chromiumRun) ? await launchBrows
 for (const [name, measure] of hosts) {
   const figures = [];
   for (let i = 0; i < runs; i++) {
-    figures.push(await measure(browser));
-    console.log(`${name}, run ${i + 1}: first result ${figures.at(-1).toFixed(0)} ms after launch`);
+    const run = await measure(browser);
+    figures.push(run);
+    console.log(`${name}, run ${i + 1}: first result ${ms(run.total)} after launch (start ${ms(run.start)}, page ${ms(run.page)})`);
   }
-  console.log(`${name}: median ${median(figures).toFixed(0)} ms, minimum ${Math.min(...figures).toFixed(0)} ms`);
+  const part = (key) => figures.map((f) => f[key]);
+  console.log(
+    `${name}: median ${ms(median(part('total')))} (start ${ms(median(part('start')))}, page ${ms(median(part('page')))}),` +
+      ` minimum ${ms(Math.min(...part('total')))}`,
+  );
 }
 await browser?.close();

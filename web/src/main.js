@@ -10,6 +10,7 @@ import { registerPanels } from './panels/index.js';
 import { allPanes, refreshAll } from './registry.js';
 import { strikeAndListen } from './sound.js';
 import { typingInField } from './typing.js';
+import { prepareOffThread, requestsStarted } from './off-thread.js';
 
 /** The longest step of the animations per frame, so a hidden window does not jump ahead. */
 const MAX_FRAME_SECONDS = 0.1;
@@ -58,9 +59,20 @@ function markFirstResult() {
 }
 
 export async function startUi() {
-  store.initStore(await startup());
+  prepareOffThread();
+  let view;
+  // The page listens for new solutions while it asks for its start-up data:
+  // a solution comes only after an update has asked for one, when the view
+  // exists.
+  const [data] = await Promise.all([startup(), store.onFeSolved(() => view.fetchGeometry())]);
+  store.initStore(data);
+  // The first cycle runs while the interface is built: its reply is fetched
+  // and parsed on the worker's thread, and the panels are ready before it
+  // comes.
+  store.runUpdate();
+  await requestsStarted();
   registerPanels();
-  const view = new GongView();
+  view = new GongView();
   const refreshBar = buildBar(document.getElementById('bar'));
   createDock(document.getElementById('dock'), view);
   refreshAll();
@@ -69,8 +81,6 @@ export async function startUi() {
     refreshBar();
   });
   markFirstResult();
-  await store.onFeSolved(() => view.fetchGeometry());
-  store.scheduleUpdate();
   installKeys();
   startFrameLoop(view);
   await showSplash();

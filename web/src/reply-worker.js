@@ -6,8 +6,10 @@
 // as one array of x, y, z triples.
 import { spectrumColumns, waveColumns } from './plots/columns.js';
 
-async function call(url, init) {
-  const response = await fetch(url, init);
+async function call(id, url, init) {
+  const fetching = fetch(url, init);
+  self.postMessage({ id, started: true });
+  const response = await fetching;
   if (!response.ok) throw await response.text();
   const reply = JSON.parse(await response.text());
   const transfer = [];
@@ -27,7 +29,7 @@ async function call(url, init) {
 
 self.onmessage = async ({ data: { id, url, init } }) => {
   try {
-    const [reply, transfer] = await call(url, init);
+    const [reply, transfer] = await call(id, url, init);
     self.postMessage({ id, reply }, transfer);
   } catch (error) {
     self.postMessage({ id, error: String(error) });

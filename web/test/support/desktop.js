@@ -160,6 +160,25 @@ async function startDisplay(dir) {
   return { child, display, framebuffer: new Framebuffer(join(dir, 'Xvfb_screen0')) };
 }
 
+/**
+ * The session bus that every desktop session has: without one, the toolkit
+ * and each of the web engine's processes would start one of their own at
+ * launch, which no user's start pays for.
+ */
+async function startSessionBus() {
+  const child = track(
+    spawn('dbus-daemon', ['--session', '--nofork', '--nosyslog', '--print-address=3'], { stdio: ['ignore', 'ignore', 'pipe', 'pipe'] }),
+    'dbus-daemon',
+  );
+  let text = '';
+  child.stdio[3].on('data', (d) => (text += d));
+  const address = await waitFor('the session bus', () => {
+    if (child.exitCode !== null) throw new Error(`dbus-daemon exited: ${child.stderrText}`);
+    return text.includes('\n') ? text.trim() : undefined;
+  });
+  return { child, address };
+}
+
 /** A minimal W3C WebDriver client for one session. */
 class WebDriver {
   constructor(port) {
@@ -264,21 +283,25 @@ export function threadNames(pid) {
  */
 export async function launchDesktop({ watch, attachWhen } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'vibrel-desktop-'));
-  const run = { dir, driver: null, program: null, xvfb: null, webdriver: null };
+  const run = { dir, driver: null, program: null, xvfb: null, bus: null, webdriver: null };
   run.close = async () => {
     run.framebuffer?.close();
     await stop(run.driver?.child);
     await stop(run.program);
+    await stop(run.bus);
     await stop(run.xvfb);
     rmSync(dir, { recursive: true, force: true });
   };
   try {
     const { child, display, framebuffer } = await startDisplay(dir);
     Object.assign(run, { xvfb: child, display, framebuffer });
+    const bus = await startSessionBus();
+    run.bus = bus.child;
     const [inspector, driverPort] = await Promise.all([freePort(), freePort()]);
     const env = {
       ...process.env,
       DISPLAY: display,
+      DBUS_SESSION_BUS_ADDRESS: bus.address,
       WEBKIT_INSPECTOR_SERVER: `127.0.0.1:${inspector}`,
       // WebKit's caches and stores stay in the scratch folder.
       XDG_CACHE_HOME: join(dir, 'cache'),
