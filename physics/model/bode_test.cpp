@@ -170,7 +170,7 @@ TEST(ModeListKey, FollowsFrequencyAmplitudeDecayAndActive) {
   EXPECT_TRUE(changed([](FeModeInfo& r) { r.amp = 0.25; }));
   EXPECT_TRUE(changed([](FeModeInfo& r) { r.tau = 2e-5; }));
   EXPECT_FALSE(changed([](FeModeInfo& r) { r.label = "autre"; }));
-  EXPECT_FALSE(changed([](FeModeInfo& r) { r.rank = 7, r.family = 5, r.fraction = 0.1, r.dir = {1, 1}; }));
+  EXPECT_FALSE(changed([](FeModeInfo& r) { r.rank = 7, r.family = Family::OutOfPlane, r.fraction = 0.1, r.dir = {1, 1}; }));
   EXPECT_EQ(mode_list_key(Model{}), "[]");
 }
 
