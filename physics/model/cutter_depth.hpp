@@ -8,7 +8,7 @@
 namespace vibrel {
 
 // The depth (mm) at x_mm from the heel along the developed length; 0 where
-// the cutter does not reach, with no cut, or for a value that is not a number.
+// the cutter does not reach and without a cut.
 double cutter_depth_mm(const Params& p, double x_mm);
 
 }  // namespace vibrel
