@@ -1,5 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cmath>
+#include <numbers>
+
 #include "app/test_host.hpp"
 #include "physics/model/params_json.hpp"
 
@@ -117,6 +121,86 @@ TEST(Update, ArrayFormEqualsObjectForm) {
   EXPECT_EQ(as_object["torsion"], as_array["torsion"]);
   EXPECT_EQ(as_object["props"], as_array["props"]);
   EXPECT_EQ(as_object["shape_key"], as_array["shape_key"]);
+}
+
+
+constexpr double kPi = std::numbers::pi;
+
+// Euler-Bernoulli frequency of a steel rectangle 0.6 (along x) × 1.0 mm from
+// the exact root b of its characteristic equation; length in mm.
+double rectangle_hz(double b, double length_mm, bool axis1) {
+  const double w = 0.6e-3, h = 1.0e-3, l = length_mm * 1e-3;
+  const double i = axis1 ? h * w * w * w / 12 : w * h * h * h / 12;
+  return b * b / (2 * kPi * l * l) * std::sqrt(2e11 * i / (7850 * w * h));
+}
+
+TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
+  // The target is what the same wire sounds at 60 mm: the Euler-Bernoulli
+  // length is 60 mm, and the beat lengths move the note by one beat of 3 Hz.
+  const struct {
+    int fixation;
+    std::uint64_t mode, axis;
+    double b;  // root of the characteristic equation
+  } cases[] = {{0, 0, 0, 1.8751040687}, {0, 2, 1, 7.8547574382}, {3, 1, 0, 2 * kPi}, {1, 0, 1, 4.7300407449}};
+  TestHost host;
+  for (const auto& c : cases) {
+    const bool axis1 = c.axis == 0;
+    auto r = update(host, {{"shape", "Rectangle"}, {"rect", {0.6, 1.0}}, {"length_mm", 90.0}, {"fixation", c.fixation},
+                           {"tune_mode", c.mode}, {"tune_axis", c.axis}, {"beat_hz", 3.0}, {"sound_seconds", 0.1},
+                           {"target_hz", rectangle_hz(c.b, 60, axis1)}});
+    const auto& t = r["tuning"];
+    ASSERT_EQ(t["kind"], "Straight");
+    EXPECT_NEAR(t["l_eb"].get<double>(), 60, 6e-3) << c.fixation << " " << c.mode;
+    // Shear and rotary inertia lower f_now a little below the slender-beam value.
+    const double f_eb = rectangle_hz(c.b, 90, axis1);
+    EXPECT_LT(t["f_now"].get<double>(), f_eb);
+    EXPECT_GT(t["f_now"].get<double>(), 0.995 * f_eb);
+    const auto& b = r["beat_tune"];
+    EXPECT_EQ(b["l_now"], 90);
+    const double f_minus = rectangle_hz(c.b, b["l_minus"], axis1), f_plus = rectangle_hz(c.b, b["l_plus"], axis1);
+    // To first order in beat / f: the error is about 1.5 beat² / f.
+    EXPECT_NEAR(f_minus - f_eb, 3, 2 * 9 / f_eb) << c.fixation << " " << c.mode;
+    EXPECT_NEAR(f_eb - f_plus, 3, 2 * 9 / f_eb) << c.fixation << " " << c.mode;
+  }
+}
+
+TEST(UpdateValues, CutListsTheElementsTheCutterReaches) {
+  // An arc of radius 60/π mm over 300° is 100 mm long: 100 elements of 1 mm,
+  // middles at e + 0.5. A cutter of radius 1 sunk 0.1 mm reaches 0.4359 mm
+  // beyond the flat bottom of its pass and leaves 0.9 of the 1 mm square.
+  const nlohmann::json arc{{"form", "Arc"},        {"arc_radius_mm", 60 / kPi}, {"arc_angle_deg", 300.0},
+                           {"fe_elements", 100},   {"shape", "Rectangle"},      {"rect", {1.0, 1.0}},
+                           {"cut_depth_mm", 0.1},  {"cut_diameter_mm", 2.0},    {"sound_seconds", 0.1}};
+  const struct {
+    double pos, length;
+    std::vector<std::uint64_t> elements;
+    double width;  // what the cut leaves of each element's middle
+  } cases[] = {{50.5, 0, {50}, 0.9},
+               {50.5, 2, {49, 50, 51}, 0.9},
+               {50, 0, {}, 0},
+               {97.5, 3, {96, 97, 98}, 0.9},
+               {99.6, 0, {99}, 1 - (0.1 + std::sqrt(1 - 0.1 * 0.1) - 1)}};  // 0.1 mm off the cutter's axis
+  TestHost host;
+  for (const auto& c : cases) {
+    nlohmann::json p = arc;
+    p["cut_pos_mm"] = c.pos;
+    p["cut_length_mm"] = c.length;
+    auto r = update(host, p);
+    EXPECT_NEAR(r["developed_mm"].get<double>(), 100, 1e-9);
+    const auto& cut = r["cut"];
+    ASSERT_EQ(cut.size(), c.elements.size()) << c.pos << " " << c.length;
+    for (std::size_t i = 0; i < cut.size(); ++i) {
+      EXPECT_EQ(cut[i][0], c.elements[i]);
+      double lo = INFINITY, hi = -INFINITY;
+      for (const auto& pt : cut[i][1]) lo = std::min(lo, pt[0].get<double>()), hi = std::max(hi, pt[0].get<double>());
+      EXPECT_NEAR(hi - lo, c.width, 1e-12) << c.pos;
+    }
+  }
+  // A straight wire is not milled.
+  nlohmann::json straight = arc;
+  straight["form"] = "Straight";
+  straight["cut_pos_mm"] = 50.5;
+  EXPECT_TRUE(update(host, straight)["cut"].empty());
 }
 
 }  // namespace
