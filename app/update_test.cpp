@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/test_host.hpp"
+#include "physics/fem/solve_modes.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -201,6 +202,102 @@ TEST(UpdateValues, CutListsTheElementsTheCutterReaches) {
   straight["form"] = "Straight";
   straight["cut_pos_mm"] = 50.5;
   EXPECT_TRUE(update(host, straight)["cut"].empty());
+}
+
+// A two-node solution whose modes all move the tip along the strike (the
+// frame's n, with strike_deg 0) by `amp`, or along the wire (amp 0).
+struct FakeMode {
+  double freq;
+  Family family;
+  double amp;
+};
+
+std::shared_ptr<const FeSolution> fake_solution(const std::vector<FakeMode>& modes) {
+  auto s = std::make_shared<FeSolution>();
+  s->nodes = {{0, 0, 0}, {0.01, 0, 0}};
+  s->frames = {{{1, 0, 0}, {0, 1, 0}, {0, 0, 1}}};
+  std::uint64_t rank[6]{};
+  for (const FakeMode& m : modes) {
+    Mode& mode = s->modes.emplace_back();
+    const std::array<double, 6> tip = m.amp == 0 ? std::array<double, 6>{1, 0, 0, 0, 0, 0}
+                                                 : std::array<double, 6>{0, m.amp, 0, 0, 0, 0};
+    mode.shape = {{}, tip};
+    mode.freq = m.freq;
+    mode.fraction = 1;
+    mode.family = m.family;
+    mode.rank = ++rank[static_cast<int>(m.family)];
+  }
+  return s;
+}
+
+// The reply once the fake solution is in.
+nlohmann::json solved_update(const std::vector<FakeMode>& modes, const nlohmann::json& params) {
+  TestHost host([&](const Params&) { return fake_solution(modes); });
+  update(host, params);
+  EXPECT_TRUE(host.wait_solved(1));
+  return update(host, params);
+}
+
+const nlohmann::json kStruckArc{{"form", "Arc"}, {"strike_deg", 0.0}, {"strike_pos", 1.0}, {"sound_seconds", 0.1}};
+
+TEST(UpdateValues, VerdictByBeatOfTheDoublet) {
+  const struct {
+    double beat;
+    const char* verdict;
+  } cases[] = {{0.5, "gonflement lent"}, {1, "« whoua-whoua » net"}, {6, "« whoua-whoua » net"},
+               {6.5, "flottement"},      {15, "flottement"},          {15.5, "rugosité, deux notes"},
+               {40, "rugosité, deux notes"}};
+  for (const auto& c : cases) {
+    auto r = solved_update({{1000, Family::InPlane, 0.6}, {1000 + c.beat, Family::OutOfPlane, 0.8}}, kStruckArc);
+    const auto& response = r["response"];
+    ASSERT_TRUE(response.is_object()) << c.beat;
+    EXPECT_NEAR(response["beat"].get<double>(), c.beat, 1e-9);
+    EXPECT_EQ(response["verdict"], c.verdict) << c.beat;
+  }
+}
+
+TEST(UpdateValues, EnvelopeFollowsTheSumOfTheTwoPartials) {
+  // Strike shares 0.6 and 0.8: weights 0.36 and 0.64, in phase at the blow.
+  auto r = solved_update({{1000, Family::InPlane, 0.6}, {1004, Family::OutOfPlane, 0.8}}, kStruckArc);
+  const auto& response = r["response"];
+  ASSERT_TRUE(response.is_object());
+  EXPECT_NEAR(response["w1"].get<double>(), 0.36, 1e-12);
+  EXPECT_NEAR(response["w2"].get<double>(), 0.64, 1e-12);
+  EXPECT_NEAR(response["depth"].get<double>(), 0.36 / 0.64, 1e-12);
+  const double tau1 = r["doublet"][0]["tau"], tau2 = r["doublet"][1]["tau"];
+  const auto& env = response["env"];
+  ASSERT_EQ(env.size(), 600u);
+  EXPECT_NEAR(env[0][1].get<double>(), 1, 1e-12);
+  // Against the sampled signal itself: its largest swing over one period
+  // of the carrier around t.
+  for (std::size_t i : {37u, 150u, 262u, 411u, 599u}) {
+    const double t = env[i][0];
+    double swing = 0;
+    for (int k = -500; k <= 500; ++k) {
+      const double u = std::max(0.0, t + k * 1e-6);
+      swing = std::max(swing, std::abs(0.36 * std::exp(-u / tau1) * std::cos(2 * kPi * 1000 * u) +
+                                       0.64 * std::exp(-u / tau2) * std::cos(2 * kPi * 1004 * u)));
+    }
+    EXPECT_NEAR(env[i][1].get<double>(), swing, 0.02) << t;
+  }
+}
+
+TEST(UpdateValues, BodeMarksEveryModeTheStrikeMoves) {
+  // Below 1 Hz, or moving the tip only along the wire: no mark. An excluded
+  // mode keeps its mark.
+  auto params = kStruckArc;
+  params["excluded"] = {"EL2 · selon z"};
+  auto r = solved_update({{0.8, Family::Torsion, 0.5},
+                          {700, Family::InPlane, 0.6},
+                          {703, Family::OutOfPlane, 0.8},
+                          {2500, Family::InPlane, 0},
+                          {3100, Family::OutOfPlane, -0.2}},
+                         params);
+  EXPECT_EQ(r["bode_marks"], nlohmann::json({700.0, 703.0, 3100.0}));
+  // The excluded mode is marked but takes no part in the response.
+  ASSERT_EQ(r["bode"]["modes"].size(), 2u);
+  EXPECT_EQ(r["bode"]["modes"][0]["freq"], 700);
+  EXPECT_EQ(r["bode"]["modes"][1]["freq"], 703);
 }
 
 }  // namespace
