@@ -14,4 +14,6 @@ std::array<double, kRoseDirections> stiffness_rose(const SectionProps& props) {
   return rose;
 }
 
+double axis_frequency_ratio(const SectionProps& props) { return std::sqrt(props.i2 / props.i1); }
+
 }  // namespace vibrel

@@ -16,4 +16,8 @@ inline constexpr std::size_t kRoseDirections = 181;
 // along axis 2.
 std::array<double, kRoseDirections> stiffness_rose(const SectionProps& props);
 
+// f2 / f1 = sqrt(i2 / i1): how much higher axis 2 sounds than axis 1 for the
+// same bending mode.
+double axis_frequency_ratio(const SectionProps& props);
+
 }  // namespace vibrel

@@ -44,6 +44,16 @@ TEST(StiffnessRose, RectangleByHand) {
   for (const auto& c : cases) EXPECT_NEAR(rose[c.k], c.ratio, 1e-12) << c.k;
 }
 
+TEST(StiffnessRose, AxisRatioOfARectangleIsItsAspect) {
+  // sqrt((w h³ / 12) / (h w³ / 12)): the longer side over the shorter.
+  const struct {
+    double w, h, ratio;
+  } cases[] = {{0.6, 1.0, 1.0 / 0.6}, {2, 1, 2}, {1, 1, 1}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(axis_frequency_ratio(polygon_props(turned_rectangle(c.w, c.h, 0.4))), c.ratio, 1e-12) << c.w;
+  }
+}
+
 TEST(StiffnessRose, RegularPolygonIsTheSameEveryWay) {
   // Every section with more than two axes of symmetry bends alike in every
   // direction.
