@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/test_host.hpp"
+#include "physics/beam/steel_strip_test_support.hpp"
 #include "physics/fem/solve_modes.hpp"
 #include "physics/model/params_json.hpp"
 
@@ -127,14 +128,6 @@ TEST(Update, ArrayFormEqualsObjectForm) {
 
 constexpr double kPi = std::numbers::pi;
 
-// Euler-Bernoulli frequency of a steel rectangle 0.6 (along x) × 1.0 mm from
-// the exact root b of its characteristic equation; length in mm.
-double rectangle_hz(double b, double length_mm, bool axis1) {
-  const double w = 0.6e-3, h = 1.0e-3, l = length_mm * 1e-3;
-  const double i = axis1 ? h * w * w * w / 12 : w * h * h * h / 12;
-  return b * b / (2 * kPi * l * l) * std::sqrt(2e11 * i / (7850 * w * h));
-}
-
 TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
   // The target is what the same wire sounds at 60 mm: the Euler-Bernoulli
   // length is 60 mm, and the beat lengths move the note by one beat of 3 Hz.
@@ -146,19 +139,19 @@ TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
   TestHost host;
   for (const auto& c : cases) {
     const bool axis1 = c.axis == 0;
-    auto r = update(host, {{"shape", "Rectangle"}, {"rect", {0.6, 1.0}}, {"length_mm", 90.0}, {"fixation", c.fixation},
+    auto r = update(host, {{"shape", "Rectangle"}, {"rect", {testing::kStripWidthMm, testing::kStripThicknessMm}}, {"length_mm", 90.0}, {"fixation", c.fixation},
                            {"tune_mode", c.mode}, {"tune_axis", c.axis}, {"beat_hz", 3.0}, {"sound_seconds", 0.1},
-                           {"target_hz", rectangle_hz(c.b, 60, axis1)}});
+                           {"target_hz", testing::steel_strip_hz(c.b, 60, axis1)}});
     const auto& t = r["tuning"];
     ASSERT_EQ(t["kind"], "Straight");
     EXPECT_NEAR(t["l_eb"].get<double>(), 60, 6e-3) << c.fixation << " " << c.mode;
     // Shear and rotary inertia lower f_now a little below the slender-beam value.
-    const double f_eb = rectangle_hz(c.b, 90, axis1);
+    const double f_eb = testing::steel_strip_hz(c.b, 90, axis1);
     EXPECT_LT(t["f_now"].get<double>(), f_eb);
     EXPECT_GT(t["f_now"].get<double>(), 0.995 * f_eb);
     const auto& b = r["beat_tune"];
     EXPECT_EQ(b["l_now"], 90);
-    const double f_minus = rectangle_hz(c.b, b["l_minus"], axis1), f_plus = rectangle_hz(c.b, b["l_plus"], axis1);
+    const double f_minus = testing::steel_strip_hz(c.b, b["l_minus"], axis1), f_plus = testing::steel_strip_hz(c.b, b["l_plus"], axis1);
     // To first order in beat / f: the error is about 1.5 beat² / f.
     EXPECT_NEAR(f_minus - f_eb, 3, 2 * 9 / f_eb) << c.fixation << " " << c.mode;
     EXPECT_NEAR(f_eb - f_plus, 3, 2 * 9 / f_eb) << c.fixation << " " << c.mode;

@@ -3,14 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <numbers>
 
+#include "physics/beam/steel_strip_test_support.hpp"
 #include "physics/model/build_model.hpp"
 
 namespace vibrel {
 namespace {
-
-constexpr double kPi = std::numbers::pi;
 
 TEST(LengthTuning, BeatTuningByHand) {
   // dl = beat L / (2 f).
@@ -31,14 +29,6 @@ TEST(LengthTuning, BeatTuningByHand) {
   }
 }
 
-// Euler-Bernoulli frequency of a steel rectangle 0.6 (along x) × 1.0 mm, from
-// the exact root b of the characteristic equation; length in mm.
-double closed_form_hz(double b, double length_mm, bool axis1) {
-  const double w = 0.6e-3, h = 1.0e-3, l = length_mm * 1e-3;
-  const double i = axis1 ? h * w * w * w / 12 : w * h * h * h / 12;
-  return b * b / (2 * kPi * l * l) * std::sqrt(2e11 * i / (7850 * w * h));
-}
-
 TEST(LengthTuning, StraightLengthsMeetTheTargetByBeamTheory) {
   // Roots of cos b cosh b = -1 (clamped-free) and cos b cosh b = 1
   // (clamped-clamped).
@@ -53,12 +43,12 @@ TEST(LengthTuning, StraightLengthsMeetTheTargetByBeamTheory) {
   for (const auto& c : cases) {
     Params p;
     p.shape = Shape::Rectangle;
-    p.rect = {0.6, 1.0};
+    p.rect = {testing::kStripWidthMm, testing::kStripThicknessMm};
     p.length_mm = 90;
     p.fixation = c.fixation;
     p.tune_mode = c.mode;
     p.tune_axis = c.axis;
-    p.target_hz = closed_form_hz(c.b, 60, c.axis == 0);  // what the same wire gives at 60 mm
+    p.target_hz = testing::steel_strip_hz(c.b, 60, c.axis == 0);  // what the same wire gives at 60 mm
     const Model m = build_model(p);
     const auto t = straight_tuning(p, m);
     ASSERT_TRUE(t) << c.name;
@@ -70,7 +60,7 @@ TEST(LengthTuning, StraightLengthsMeetTheTargetByBeamTheory) {
     EXPECT_LT(t->l_tim, t->l_eb) << c.name;
     EXPECT_GT(t->l_tim, 0.995 * t->l_eb) << c.name;
     // The sensitivity is the slope of f ∝ 1 / L² at 90 mm, in Hz per mm.
-    const double slope = (closed_form_hz(c.b, 89.99, c.axis == 0) - closed_form_hz(c.b, 90.01, c.axis == 0)) / 0.02;
+    const double slope = (testing::steel_strip_hz(c.b, 89.99, c.axis == 0) - testing::steel_strip_hz(c.b, 90.01, c.axis == 0)) / 0.02;
     EXPECT_NEAR(t->sens, slope, slope * 2e-3) << c.name;
   }
   Params p;

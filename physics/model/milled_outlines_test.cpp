@@ -5,19 +5,10 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/section/polygon_props.hpp"
+
 namespace vibrel {
 namespace {
-
-// Shoelace area of a closed polygon.
-double area_of(const Outline& o) {
-  double twice = 0;
-  for (std::size_t i = 0; i < o.size(); ++i) {
-    const Point2& a = o[i];
-    const Point2& b = o[(i + 1) % o.size()];
-    twice += a[0] * b[1] - b[0] * a[1];
-  }
-  return twice / 2;
-}
 
 double min_x(const Outline& o) {
   return std::min_element(o.begin(), o.end(), [](const Point2& a, const Point2& b) { return a[0] < b[0]; })->at(0);
@@ -53,7 +44,7 @@ TEST(MilledOutlines, ElementsTheCutterReachesAtTheirMiddle) {
       EXPECT_EQ(milled[i].element, c.elements[i]);
       // The layer taken off the -x side leaves a (1 − d) × 1 rectangle.
       EXPECT_NEAR(min_x(milled[i].outline), c.middle_depth, 1e-12) << c.pos;
-      EXPECT_NEAR(area_of(milled[i].outline), 1 - c.middle_depth, 1e-12) << c.pos;
+      EXPECT_NEAR(polygon_props(milled[i].outline).area, 1 - c.middle_depth, 1e-12) << c.pos;
     }
   }
 }
