@@ -1,11 +1,7 @@
 #include "app/analysis_snapshot.hpp"
 
-#include <fmt/format.h>
-
 #include <algorithm>
 #include <array>
-#include <cmath>
-#include <numbers>
 #include <optional>
 
 #include "app/json_writer.hpp"
@@ -14,12 +10,15 @@
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
+#include "physics/model/bode.hpp"
 #include "physics/model/developed_length.hpp"
 #include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
+#include "physics/model/length_tuning.hpp"
+#include "physics/model/milled_outlines.hpp"
 #include "physics/model/partials.hpp"
 #include "physics/model/synth.hpp"
-#include "physics/section/cut_polygon.hpp"
+#include "physics/section/stiffness_rose.hpp"
 
 namespace vibrel {
 
@@ -34,45 +33,33 @@ void clamp_tuning(Params& p, const Model& m) {
   if (!(p.target_hz >= 1)) p.target_hz = 1;
 }
 
+void write_beat_tuning(JsonWriter& w, const BeatTuning& b) {
+  w.key("beat_tune").begin_object().key("l_minus").number(b.l_minus).key("l_plus").number(b.l_plus);
+  w.key("dl").number(b.dl).key("l_now").number(b.l_now).end_object();
+}
+
 void write_tuning(JsonWriter& w, const Params& p, const Model& m, double developed) {
-  const double t = p.target_hz;
-  auto beat = [&](double length, double f) {
-    const double dl = p.beat_hz * length / (2 * f);
-    w.key("beat_tune").begin_object().key("l_minus").number(length - dl).key("l_plus").number(length + dl);
-    w.key("dl").number(dl).key("l_now").number(length).end_object();
-  };
   if (is_curved(p.form)) {
-    if (p.tune_mode >= m.fe_rows.size()) {
+    const auto t = curved_tuning(p, m, developed);
+    if (!t) {
       w.key("tuning").null().key("beat_tune").null();
       return;
     }
-    const FeModeInfo& r = m.fe_rows[p.tune_mode];
-    const double f = r.freq;
-    w.key("tuning").begin_object().key("kind").string("Curved").key("label").string(r.label);
-    w.key("f_now").number(f).key("note").string(note_text(f)).key("length").number(developed);
-    w.key("k").number(std::sqrt(f / t)).key("sens").number(2 * f / developed).end_object();
-    beat(developed, f);
+    w.key("tuning").begin_object().key("kind").string("Curved").key("label").string(t->label);
+    w.key("f_now").number(t->f_now).key("note").string(note_text(t->f_now)).key("length").number(t->length);
+    w.key("k").number(t->k).key("sens").number(t->sens).end_object();
+    write_beat_tuning(w, beat_tuning(t->length, t->f_now, p.beat_hz));
     return;
   }
-  if (p.tune_mode >= m.beam_rows.size()) {
+  const auto t = straight_tuning(p, m);
+  if (!t) {
     w.key("tuning").null().key("beat_tune").null();
     return;
   }
-  const bool axis1 = p.tune_axis == 0;
-  const auto& row = m.beam_rows[p.tune_mode];
-  const double f_t = axis1 ? row[1] : row[3];
-  const double f_eb = axis1 ? row[0] : row[2];
-  const double i_mm4 = axis1 ? m.section_props.i1 : m.section_props.i2;
-  const double lp = p.length_mm;
-  const Fields fields = material_in_force(p).fields;
-  w.key("tuning").begin_object().key("kind").string("Straight");
-  w.key("mode_name").string(mode_label(p.fixation, p.tune_mode));
-  w.key("f_now").number(f_t).key("note").string(note_text(f_t)).key("l_now").number(lp);
-  w.key("l_eb").number(lp * std::sqrt(f_eb / t));
-  w.key("l_tim").number(1000 * length_for_frequency(t, p.tune_mode, i_mm4 * 1e-12, m.section_props.area * 1e-6,
-                                                     fields.e, fields.rho, fields.nu, p.fixation));
-  w.key("sens").number(2 * f_t / lp).end_object();
-  beat(lp, f_t);
+  w.key("tuning").begin_object().key("kind").string("Straight").key("mode_name").string(t->mode_name);
+  w.key("f_now").number(t->f_now).key("note").string(note_text(t->f_now)).key("l_now").number(t->l_now);
+  w.key("l_eb").number(t->l_eb).key("l_tim").number(t->l_tim).key("sens").number(t->sens).end_object();
+  write_beat_tuning(w, beat_tuning(t->l_now, t->f_now, p.beat_hz));
 }
 
 // What an update takes from the sound cache, or adds to it. The lock is held
@@ -201,31 +188,18 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   write_points(w, valid ? *m.section_outline : Outline{});
   w.key("props");
   write_section_props(w, sp);
-  w.key("rose").begin_array();
-  for (int k = 0; k <= 180; ++k) {
-    const double th = 2.0 * k * std::numbers::pi / 180;
-    const double c = std::cos(th), s = std::sin(th);
-    w.number(std::sqrt((sp.sxx * c * c + sp.syy * s * s + 2 * sp.sxy * s * c) / sp.i2));
-  }
-  w.end_array().key("curve_valid").boolean(curve_valid).key("developed_mm");
+  w.key("rose").numbers(stiffness_rose(sp));
+  w.key("curve_valid").boolean(curve_valid).key("developed_mm");
   if (curve_valid) {
     w.number(developed);
   } else {
     w.null();
   }
   w.key("cut").begin_array();
-  if (curve_valid && valid && p.form != Form::Straight && p.cut_depth_mm > 0 && p.fe_elements > 0) {
-    const double dx = developed / static_cast<double>(p.fe_elements);
-    const double r = p.cut_diameter_mm / 2;
-    for (std::uint64_t e = 0; e < p.fe_elements; ++e) {
-      const double x = (static_cast<double>(e) + 0.5) * dx;
-      const double u = std::max(0.0, std::abs(x - p.cut_pos_mm) - std::max(p.cut_length_mm, 0.0) / 2);
-      if (u >= r) continue;
-      const double d = std::max(0.0, p.cut_depth_mm + std::sqrt(r * r - u * u) - r);
-      if (!(d > 0)) continue;
-      auto milled = milled_section(p, *m.section_outline, d);
-      w.begin_array().integer(e);
-      write_points(w, milled ? *milled : Outline{});
+  if (curve_valid && valid) {
+    for (const MilledOutline& milled : milled_outlines(p, *m.section_outline, developed)) {
+      w.begin_array().integer(milled.element);
+      write_points(w, milled.outline);
       w.end_array();
     }
   }
@@ -237,7 +211,7 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   w.end_array();
   w.key("torsion").numbers(m.torsion_hz).key("fe_torsion").begin_array();
   for (const FeModeInfo& r : m.fe_rows) {
-    if (r.family == 2) w.number(r.freq);
+    if (r.family == Family::Torsion) w.number(r.freq);
   }
   w.end_array().key("fe").begin_array();
   for (const FeModeRow& row : fe_mode_rows(m)) write_fe_mode_row(w, row);
@@ -272,19 +246,15 @@ std::string analysis_snapshot(App& app, Params& p, const SnapshotInput& in) {
   }
   w.key("material");
   write_material(w, material.name, material.fields);
-  w.key("material_g").number(material.fields.e / (2 * (1 + material.fields.nu)));
-  w.key("material_celerity").number(std::sqrt(material.fields.e / material.fields.rho));
+  w.key("material_g").number(shear_modulus(material.fields.e, material.fields.nu));
+  w.key("material_celerity").number(bar_celerity(material.fields.e, material.fields.rho));
   w.key("shape0").begin_array();
   std::array<double, 40> centres;
   for (std::size_t i = 0; i < centres.size(); ++i) centres[i] = (static_cast<double>(i) + 0.5) / 40;
   for (const ShapeSample& s : mode_shape_samples(p.fixation, 0, centres)) w.point(s.value, s.slope);
   w.end_array().key("solving").boolean(in.solving).key("fe_generation").integer(in.generation);
   write_sound_and_bode(w, app, p, in);
-  w.key("bode_marks").begin_array();
-  for (const FeModeInfo& r : m.fe_rows) {
-    if (r.freq > 1 && std::abs(r.amp) > 1e-9) w.number(r.freq);
-  }
-  w.end_array().end_object();
+  w.key("bode_marks").numbers(bode_marks(m.fe_rows)).end_object();
   return w.take();
 }
 

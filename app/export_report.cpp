@@ -18,6 +18,7 @@
 #include "physics/model/bode.hpp"
 #include "physics/model/developed_length.hpp"
 #include "physics/model/motion.hpp"
+#include "physics/model/wire_mass.hpp"
 
 namespace vibrel {
 
@@ -53,7 +54,7 @@ Report fill_report(const Params& p, const ModelState& state, SnapshotSound&& sou
   r.summary.fixation = std::string(fixation_display_name(p.fixation));
   r.summary.developed_length_mm = length;
   r.material = material_record(p);
-  r.summary.mass_g = m.section_props.area * r.material.fields.rho * 1e-6 * length * 0.001 * 1000;
+  r.summary.mass_g = wire_mass_g(m.section_props.area, r.material.fields.rho, length);
   r.section = {*m.section_outline, m.section_props};
   r.bending = bending_rows(p, m);
   r.torsion = m.torsion_hz;

@@ -120,7 +120,7 @@ JsonWriter& JsonWriter::string(std::string_view text) {
   return *this;
 }
 
-JsonWriter& JsonWriter::numbers(const std::vector<double>& values) {
+JsonWriter& JsonWriter::numbers(std::span<const double> values) {
   begin_array();
   if (pretty_ || values.empty()) {
     for (double v : values) number(v);

@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -39,7 +40,7 @@ class JsonWriter {
   // How many containers are open.
   std::size_t depth() const { return first_.size(); }
 
-  JsonWriter& numbers(const std::vector<double>& values);
+  JsonWriter& numbers(std::span<const double> values);
   JsonWriter& point(double x, double y);
 
   // Makes room for `count` more points at once, so that a long list is

@@ -2,7 +2,7 @@
 
 #include "app/note_text.hpp"
 #include "physics/beam/mode_shape.hpp"
-#include "physics/fem/families.hpp"
+#include "physics/fem/family.hpp"
 #include "physics/model/labels.hpp"
 
 namespace vibrel {
@@ -23,7 +23,8 @@ std::vector<BendingModeRow> bending_rows(const Params& p, const Model& m) {
   // The n-th finite-element mode of families "axe 1" and "axe 2".
   std::vector<double> fam[2];
   for (const FeModeInfo& r : m.fe_rows) {
-    if (r.family < 2) fam[r.family].push_back(r.freq);
+    if (r.family == Family::Axis1) fam[0].push_back(r.freq);
+    if (r.family == Family::Axis2) fam[1].push_back(r.freq);
   }
   std::vector<BendingModeRow> rows;
   rows.reserve(m.beam_rows.size());
@@ -50,8 +51,7 @@ std::vector<FeModeRow> fe_mode_rows(const Model& m) {
   std::vector<FeModeRow> rows;
   rows.reserve(m.fe_rows.size());
   for (const FeModeInfo& r : m.fe_rows) {
-    const std::string_view family = r.family < 6 ? family_label(static_cast<Family>(r.family)) : "";
-    rows.push_back({r.label, std::string(family), r.freq, note_text(r.freq), r.fraction, r.rank, r.tau, r.amp, r.dir});
+    rows.push_back({r.label, std::string(family_label(r.family)), r.freq, note_text(r.freq), r.fraction, r.rank, r.tau, r.amp, r.dir});
   }
   return rows;
 }

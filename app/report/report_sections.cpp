@@ -10,6 +10,7 @@
 #include "app/report/report_blocks.hpp"
 #include "app/report/report_chart.hpp"
 #include "app/report/report_number.hpp"
+#include "physics/section/stiffness_rose.hpp"
 
 namespace vibrel {
 
@@ -63,7 +64,7 @@ void draw_section(ReportCanvas& c, const ReportSection& section) {
   draw_row(c, "I₁, axe 1 · note basse", fmt::format("{} mm⁴ à {}°", fixed_text(sp.i1, 5), fixed_text(theta_deg, 1)));
   draw_row(c, "I₂, axe 2 · note haute",
            fmt::format("{} mm⁴ à {}°", fixed_text(sp.i2, 5), fixed_text(theta_deg + 90, 1)));
-  draw_row(c, "rapport f₂ / f₁", fixed_text(std::sqrt(sp.i2 / sp.i1), 4));
+  draw_row(c, "rapport f₂ / f₁", fixed_text(axis_frequency_ratio(sp), 4));
   draw_row(c, "moment polaire Ip", fixed_text(sp.ip, 5) + " mm⁴");
   draw_row(c, "torsion J ≈ A⁴/(40 Ip)", fixed_text(sp.j, 5) + " mm⁴");
   draw_row(c, "encombrement", fmt::format("{} à {} mm", fixed_text(sp.extent_min, 3), fixed_text(sp.extent_max, 3)));

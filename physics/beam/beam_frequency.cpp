@@ -12,6 +12,8 @@ constexpr double kPi = 3.141592653589793;
 
 double shear_modulus(double e, double nu) { return e / ((nu + 1) * 2); }
 
+double bar_celerity(double e, double rho) { return std::sqrt(e / rho); }
+
 double euler_bernoulli_hz(double b, double length, double e, double i, double rho, double area) {
   return b * b / (2 * kPi * length * length) * std::sqrt(e * i / (rho * area));
 }

@@ -12,6 +12,9 @@ inline constexpr double kShearFactor = 0.85;
 
 double shear_modulus(double e, double nu);
 
+// Speed of longitudinal waves in a thin bar, sqrt(E / rho), m/s.
+double bar_celerity(double e, double rho);
+
 // Euler-Bernoulli bending frequency of the mode with eigenvalue b = beta*L:
 // b^2 / (2 pi L^2) sqrt(E I / (rho A)).
 double euler_bernoulli_hz(double b, double length, double e, double i, double rho, double area);

@@ -99,6 +99,20 @@ TEST(BeamFrequency, RectangularSteelBeam) {
   EXPECT_NEAR(ft, 1000 * (1 - eps / 2), 1000 * eps * eps);
 }
 
+TEST(BeamFrequency, ShearModulusAndBarCelerityByHand) {
+  // G = E / (2 (1 + nu)); longitudinal waves in a thin bar travel at sqrt(E / rho).
+  const struct {
+    double e, nu, rho, g, c;
+  } cases[] = {{2e11, 0.3, 7850, 76.9230769e9, 5047.5447},    // steel
+               {6.9e10, 0.33, 2700, 25.9398496e9, 5055.2503},  // aluminium
+               {1e11, 0.34, 8500, 37.3134328e9, 3429.9717},    // brass
+               {1e9, 0.5, 1000, 1e9 / 3, 1000}};
+  for (const auto& c : cases) {
+    EXPECT_NEAR(shear_modulus(c.e, c.nu), c.g, c.g * 1e-8) << c.e;
+    EXPECT_NEAR(bar_celerity(c.e, c.rho), c.c, 1e-4) << c.e;
+  }
+}
+
 TEST(BeamFrequency, Torsion) {
   const double L = 0.1, g = 8e10, rho = 7850, j = 2e-12, ip = 3e-12;
   const double c = std::sqrt(g * j / (rho * ip));  // torsional wave speed

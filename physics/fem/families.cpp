@@ -1,16 +1,9 @@
 #include "physics/fem/families.hpp"
 
 #include <algorithm>
-#include <array>
 #include <cmath>
 
 namespace vibrel {
-
-std::string_view family_label(Family f) {
-  static constexpr std::array<std::string_view, 6> labels{"axe 1", "axe 2", "torsion",
-                                                          "traction", "plan xy", "selon z"};
-  return labels.at(static_cast<std::size_t>(f));
-}
 
 bool is_straight_open(const FeModel& model) {
   const auto& pts = model.nodes.points;

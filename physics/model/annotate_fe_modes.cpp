@@ -33,8 +33,7 @@ double mode_loss_factor(const Params& p, const Model& model, const Fields& mat, 
     case Family::Torsion:
     case Family::Traction: return eta_default;
   }
-  const double c = std::cos(theta), sn = std::sin(theta);
-  const double i_theta = (s.sxx * c * c + s.syy * sn * sn + 2 * s.sxy * sn * c) * 1e-12;
+  const double i_theta = second_moment_along(s, theta) * 1e-12;
   return loss_factor(p.eta_material, *model.section_outline, s.area, mat, mode.freq, theta,
                      i_theta, heel);
 }
@@ -56,7 +55,7 @@ void set_doublet(Model& model) {
   model.doublet_members.clear();
   for (Family f : {Family::InPlane, Family::OutOfPlane}) {
     const auto it = std::find_if(model.fe_rows.begin(), model.fe_rows.end(), [&](const FeModeInfo& r) {
-      return r.family == static_cast<std::uint8_t>(f);
+      return r.family == f;
     });
     if (it == model.fe_rows.end()) continue;
     const bool on = it->active;
@@ -100,7 +99,7 @@ void annotate_fe_modes(const Params& p, Model& model, const FeSolution& solution
     row.amp = dot(u, d);
     row.dir = {dot(u, frame.n), dot(u, frame.b)};
     row.active = std::find(p.excluded.begin(), p.excluded.end(), row.label) == p.excluded.end();
-    row.family = static_cast<std::uint8_t>(mode.family);
+    row.family = mode.family;
     model.fe_rows.push_back(std::move(row));
   }
 

@@ -40,7 +40,7 @@ TEST(AnnotateFeModes, StraightRowsKeepTheBeamDoublet) {
   EXPECT_EQ(s.model.view_centre, centre);
   // Torsion takes the material's own loss factor.
   for (const auto& r : s.model.fe_rows)
-    if (r.family == static_cast<std::uint8_t>(Family::Torsion)) {
+    if (r.family == Family::Torsion) {
       EXPECT_NEAR(r.tau, 1 / (3.141592653589793 * r.freq * 1e-4), 1e-12 * r.tau);
       return;
     }
@@ -76,8 +76,8 @@ TEST(AnnotateFeModes, CurvedDoubletAndViewCentre) {
   annotate_fe_modes(s.p, s.model, s.solution);
   const auto& d = s.model.doublet_members;
   ASSERT_EQ(d.size(), 2u);
-  EXPECT_EQ(s.model.fe_rows[*d[0].mode].family, static_cast<std::uint8_t>(Family::InPlane));
-  EXPECT_EQ(s.model.fe_rows[*d[1].mode].family, static_cast<std::uint8_t>(Family::OutOfPlane));
+  EXPECT_EQ(s.model.fe_rows[*d[0].mode].family, Family::InPlane);
+  EXPECT_EQ(s.model.fe_rows[*d[1].mode].family, Family::OutOfPlane);
   EXPECT_EQ(d[0].label, "EL1 · plan xy");
   EXPECT_NEAR(d[0].amp * d[0].amp + d[1].amp * d[1].amp, 1.0, 1e-12);
   // The arc of 15 mm over 300° about the origin, in view units of 0.04 per mm.

@@ -33,17 +33,28 @@ double peak_level(std::span<const ResponsePoint> points) {
   return std::max(peak, 1e-300);
 }
 
+// A row the strike excites: above 1 Hz, |amp| > 1e-9 (NaN is neither).
+bool excited(const FeModeInfo& r) { return r.freq > 1 && std::abs(r.amp) > 1e-9; }
+
 }  // namespace
 
 std::vector<ModalTerm> bode_modal_terms(std::span<const FeModeInfo> rows) {
   std::vector<ModalTerm> terms;
   for (std::size_t i = 0; i < rows.size(); ++i) {
     const FeModeInfo& r = rows[i];
-    if (!r.active || !(r.freq > 1) || !(std::abs(r.amp) > 1e-9)) continue;
+    if (!r.active || !excited(r)) continue;
     const double w = 2 * std::numbers::pi * r.freq;
     terms.push_back({r.freq, r.amp * r.amp / (w * w), 1 / (std::numbers::pi * r.freq * r.tau), i});
   }
   return terms;
+}
+
+std::vector<double> bode_marks(std::span<const FeModeInfo> rows) {
+  std::vector<double> marks;
+  for (const FeModeInfo& r : rows) {
+    if (excited(r)) marks.push_back(r.freq);
+  }
+  return marks;
 }
 
 std::vector<ResponsePoint> bode_points(const Model& m) {

@@ -56,6 +56,10 @@ std::string mode_list_key(const Model& m);
 // (2 pi f)^2, g = 1 / (pi f tau), which is the mode's loss factor.
 std::vector<ModalTerm> bode_modal_terms(std::span<const FeModeInfo> rows);
 
+// Where the plot marks a mode: the frequency of every row the strike excites
+// (above 1 Hz, |amp| > 1e-9), counting or not, in row order.
+std::vector<double> bode_marks(std::span<const FeModeInfo> rows);
+
 // 2001 frequencies equally spaced in log10 from lo to hi (decimal logarithms).
 std::vector<double> log_grid(double lo, double hi);
 

@@ -125,6 +125,25 @@ TEST(BodePoints, OnlyCountingAudibleRowsTakePart) {
   EXPECT_TRUE(bode_points(Model{}).empty());
 }
 
+TEST(BodeMarks, EveryExcitedRowCountingOrNot) {
+  // [freq, amp, active, marked]
+  const struct {
+    double freq, amp;
+    bool active, marked;
+  } cases[] = {{0.5, 1, true, false},   {1, 1, true, false},      {1.001, 1, true, true},
+               {300, 1e-9, true, false}, {310, -2e-9, true, true}, {400, 1, false, true},
+               {NAN, 1, true, false},   {500, NAN, true, false},  {20000, -0.3, true, true}};
+  std::vector<FeModeInfo> rows;
+  std::vector<double> want;
+  for (const auto& c : cases) {
+    rows.push_back(row(c.freq, c.amp, 1));
+    rows.back().active = c.active;
+    if (c.marked) want.push_back(c.freq);
+  }
+  EXPECT_EQ(bode_marks(rows), want);
+  EXPECT_TRUE(bode_marks({}).empty());
+}
+
 TEST(BodeModeCurves, OnTheSameGridRelativeToTheSummedPeak) {
   // Alone, a mode's curve is the summed response.
   const Model one = one_mode_model();
@@ -170,7 +189,7 @@ TEST(ModeListKey, FollowsFrequencyAmplitudeDecayAndActive) {
   EXPECT_TRUE(changed([](FeModeInfo& r) { r.amp = 0.25; }));
   EXPECT_TRUE(changed([](FeModeInfo& r) { r.tau = 2e-5; }));
   EXPECT_FALSE(changed([](FeModeInfo& r) { r.label = "autre"; }));
-  EXPECT_FALSE(changed([](FeModeInfo& r) { r.rank = 7, r.family = 5, r.fraction = 0.1, r.dir = {1, 1}; }));
+  EXPECT_FALSE(changed([](FeModeInfo& r) { r.rank = 7, r.family = Family::OutOfPlane, r.fraction = 0.1, r.dir = {1, 1}; }));
   EXPECT_EQ(mode_list_key(Model{}), "[]");
 }
 

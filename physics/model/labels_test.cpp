@@ -44,7 +44,7 @@ TEST(TunedMode, StraightFromTheBeamRowsCurvedFromTheModeRows) {
   c.form = Form::Arc;
   Model mc = build_model(c);
   EXPECT_FALSE(tuned_mode(c, mc).has_value());  // before the first solve
-  mc.fe_rows.push_back({"EL1 · plan xy", 170.4, 1, 1, 2, 0.1, {0, 0}, true, 4});
+  mc.fe_rows.push_back({"EL1 · plan xy", 170.4, 1, 1, 2, 0.1, {0, 0}, true, Family::InPlane});
   const auto tc = tuned_mode(c, mc);
   ASSERT_TRUE(tc.has_value());
   EXPECT_EQ(tc->label, "EL1 · plan xy");

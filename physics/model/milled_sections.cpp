@@ -1,5 +1,6 @@
 #include "physics/model/milled_sections.hpp"
 
+#include "physics/model/cutter_depth.hpp"
 #include "physics/section/cut_polygon.hpp"
 
 #include <algorithm>
@@ -24,15 +25,10 @@ ElementSection uncut_element_section(const SectionProps& props) {
 
 std::array<double, kSlicesPerElement> cut_depth_profile(const Params& p, double dx, std::size_t e) {
   std::array<double, kSlicesPerElement> depth{};
-  const double r = p.cut_diameter_mm * 0.5;
-  const double half_pass = std::max(p.cut_length_mm, 0.0) * 0.5;
   for (std::size_t k = 0; k < kSlicesPerElement; ++k) {
     const double x =
         (static_cast<double>(e) + (static_cast<double>(k) + 0.5) / kSlicesPerElement) * dx;
-    const double u = std::max(0.0, std::abs(x - p.cut_pos_mm) - half_pass);
-    depth[k] = p.cut_depth_mm <= 0.0 || u >= r
-                   ? 0.0
-                   : std::max(0.0, p.cut_depth_mm + std::sqrt(r * r - u * u) - r);
+    depth[k] = cutter_depth_mm(p, x);
   }
   return depth;
 }

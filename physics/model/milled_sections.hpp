@@ -23,9 +23,8 @@ inline constexpr std::size_t kSlicesPerElement = 16;
 // The element section of an uncut section: its area, i1, i2, theta1, j and ip.
 ElementSection uncut_element_section(const SectionProps& props);
 
-// Depth of the cut (mm) at the middle of each slice of element e, slice 0
-// first; dx is the element length in mm. Full depth over the flat bottom of
-// the pass, then the cutter's circle until it leaves the section.
+// cutter_depth_mm at the middle of each slice of element e, slice 0 first;
+// dx is the element length in mm.
 std::array<double, kSlicesPerElement> cut_depth_profile(const Params& p, double dx, std::size_t e);
 
 // The section of element e of a wire cut as `p` says (cut settings and

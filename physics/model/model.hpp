@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "physics/curve/curve.hpp"
+#include "physics/fem/family.hpp"
 #include "physics/model/params.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/section/polygon_props.hpp"
@@ -26,7 +27,7 @@ struct FeModeInfo {
   double amp = 0;    // displacement at the strike point along the strike direction
   Pair dir{};        // the same displacement along the outline's x and y
   bool active = true;  // not among `excluded`
-  std::uint8_t family = 0;  // family code of the finite-element solver
+  Family family = Family::Axis1;
 };
 
 // One of the two modes whose frequency gap makes the beat.

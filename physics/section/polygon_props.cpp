@@ -67,4 +67,9 @@ SectionProps polygon_props(const Outline& outline) {
   return s;
 }
 
+double second_moment_along(const SectionProps& props, double theta) {
+  const double c = std::cos(theta), s = std::sin(theta);
+  return props.sxx * c * c + props.syy * s * s + 2 * props.sxy * s * c;
+}
+
 }  // namespace vibrel

@@ -32,4 +32,9 @@ SectionProps polygon_props(const Outline& outline);
 // for the many slices of a milled wire, whose extents nothing reads.
 SectionProps polygon_moments(const Outline& outline);
 
+// The second moment (mm^4) that resists a displacement along
+// (cos theta, sin theta): sxx cos² + syy sin² + 2 sxy sin cos. It runs from
+// i1 along axis 1 to i2 along axis 2.
+double second_moment_along(const SectionProps& props, double theta);
+
 }  // namespace vibrel
