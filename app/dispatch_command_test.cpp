@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "app/test_host.hpp"
+#include "config/version.hpp"
 #include "shell/refusals.hpp"
 
 namespace vibrel {
@@ -78,7 +79,7 @@ TEST(Config, MainWindowAsBuiltIn) {
   EXPECT_EQ(w.background.r, 10);
   EXPECT_EQ(w.background.g, 14);
   EXPECT_EQ(w.background.b, 21);
-  EXPECT_EQ(config.version, "0.0.10");
+  EXPECT_EQ(config.version, program_version);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "app/settings_file.hpp"
 #include "app/temp_folder_test_support.hpp"
 #include "app/test_host.hpp"
+#include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -103,7 +104,9 @@ TEST(SettingsCommands, TheFileIsIndentedTwoSpacesPerLevelWithoutAFinalLineEnd) {
   const std::string text = read_file(file);
   EXPECT_TRUE(text.starts_with("{\n"
                                "  \"document\": \"vibrel-sim : réglages\",\n"
-                               "  \"software\": \"vibrel-app 0.0.10\",\n"
+                               "  \"software\": \"vibrel-app " +
+                               std::string(program_version) +
+                               "\",\n"
                                "  \"params\": {\n"
                                "    \"shape\": \"Hexagon\",\n"
                                "    \"rect\": [\n"

@@ -11,6 +11,7 @@
 
 #include "app/commands.hpp"
 #include "app/reply_records.hpp"
+#include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/section/section_polygon.hpp"
@@ -81,7 +82,7 @@ std::string startup_reply(const std::vector<std::string>& args, std::FILE* warni
   initial.form = form_from_arguments(args, warnings);
   JsonWriter w;
   w.begin_object().key("initial").raw(params_compact_text(initial));
-  w.key("version").string("0.0.10");
+  w.key("version").string(program_version);
   w.key("fixations").begin_array();
   for (std::size_t code = 0; code < kFixationCount; ++code) {
     const auto f = static_cast<Fixation>(code);

@@ -5,6 +5,7 @@
 #include "app/commands.hpp"
 #include "app/params_arg.hpp"
 #include "app/test_host.hpp"
+#include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -62,7 +63,7 @@ TEST(Startup, ReplyRecord) {
   for (auto it = ordered.begin(); it != ordered.end(); ++it) keys.push_back(it.key());
   EXPECT_EQ(keys, (std::vector<std::string>{"initial", "version", "fixations", "materials", "icons"}));
   EXPECT_EQ(r["initial"], nlohmann::json::parse(params_compact_text(Params{})));
-  EXPECT_EQ(r["version"], "0.0.10");
+  EXPECT_EQ(r["version"], program_version);
   ASSERT_EQ(r["fixations"].size(), 5u);
   EXPECT_EQ(r["fixations"][2], nlohmann::json::parse(R"(["encastré – appuyé","EA",["clamped","pinned"]])"));
   ASSERT_EQ(r["materials"].size(), 7u);

@@ -2,6 +2,7 @@
 
 #include <stdexcept>
 
+#include "config/version.hpp"
 #include "shell/semver.hpp"
 
 namespace vibrel {
@@ -34,7 +35,7 @@ shell::WindowSpec manual_window_spec() {
 AppConfig build_app_config() {
   AppConfig config;
   config.product_name = "vibrel-sim";
-  config.version = "0.0.10";
+  config.version = program_version;
   config.windows = {{"main", "index.html", "QUIB · vibrel-sim · fréquences par axe", 1600, 960, page_background}};
   // Shell commands by window: updating and restarting belong to the main
   // page; closing a window by script to the manual's page (Escape).

@@ -12,6 +12,9 @@ bash scripts/setup.sh
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# The sanitizer trees keep line tables alone as debug information: all that a
+# report's stack prints, for a third less compile time than full -g.
+sanitizer_flags="-O1 -g1"
 
 # The browser tests answer file dialogs through the host's test seam.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIBREL_TEST_SEAMS=ON >/dev/null
@@ -22,9 +25,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # then the real desktop window under Xvfb, driven by WebKitWebDriver.
 if [ -x build/vibrel-sim ]; then (cd web && npm run --silent test:browser && npm run --silent test:desktop); fi
 
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+# Only what ctest runs: the test executables, not the program or the benchmarks.
+cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
   -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs"
+cmake --build build-asan -j "$jobs" --target vibrel_tests
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The untrusted-input parsers under libFuzzer for a short while.
@@ -32,7 +36,7 @@ bash scripts/fuzz.sh 30
 
 # The back end's threads (worker, tasks, searches) under ThreadSanitizer.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="-O1 -g" \
+cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
   -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
 cmake --build build-tsan -j "$jobs" --target app_test shell_test
 build-tsan/shell/shell_test --gtest_brief=1

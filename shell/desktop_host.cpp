@@ -20,6 +20,7 @@
 #include <thread>
 #include <vector>
 
+#include "config/version.hpp"
 #include "shell/assets.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
@@ -401,7 +402,8 @@ class DesktopHost final : public Shell {
   static void on_automation(WebKitWebContext*, WebKitAutomationSession* session, gpointer self) {
     WebKitApplicationInfo* info = webkit_application_info_new();
     webkit_application_info_set_name(info, "vibrel-sim");
-    webkit_application_info_set_version(info, 0, 0, 10);
+    webkit_application_info_set_version(info, program_version_major, program_version_minor,
+                                        program_version_patch);
     webkit_automation_session_set_application_info(session, info);
     webkit_application_info_unref(info);
     g_signal_connect(session, "create-web-view", G_CALLBACK(&DesktopHost::on_automation_view), self);

@@ -10,13 +10,14 @@
 #include <vector>
 
 #include "app/reply_records.hpp"
+#include "config/version.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/strike_response.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {
 
-inline constexpr std::string_view report_software = "vibrel-app 0.0.10";
+inline const std::string report_software = "vibrel-app " + std::string(program_version);
 
 struct ReportSummary {
   std::string form, form_detail;             // describe_form

@@ -7,6 +7,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { artifactPath, nextFrames, scriptDialogs, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
 import { browserSuite } from '../support/suite.js';
+import { programVersion } from '../support/version.js';
 
 const CYAN = 'rgb(14, 255, 212)';
 const AMBER = 'rgb(255, 182, 72)';
@@ -251,7 +252,7 @@ browserSuite('splash', (open) => {
     const { page } = s;
     assert.equal(await page.locator('#splash .title').innerText(), 'vibrel-sim');
     assert.equal(await page.locator('#splash .tagline').innerText(), "Fréquences d'un vibrel par axe · battement · son");
-    assert.equal(await page.locator('#splash .foot').innerText(), 'QUIB · Lausanne · version 0.0.10');
+    assert.equal(await page.locator('#splash .foot').innerText(), `QUIB · Lausanne · version ${programVersion}`);
     await page.screenshot({ path: artifactPath('splash.png') });
     for (const key of ['Shift', 'Control', 'Alt', 'Control+KeyS', 'Alt+Space']) {
       await page.keyboard.press(key);

@@ -10,6 +10,7 @@ import { tmpdir } from 'node:os';
 import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
+import { programVersion } from '../support/version.js';
 
 const sources = fileURLToPath(new URL('../../src/', import.meta.url));
 
@@ -94,7 +95,7 @@ describe('command probe through the browser host', { skip: (!hostAvailable() || 
     assert.equal(await page.title(), 'vibrel-sim');
     const start = await value(call(page, 'startup'));
     assert.deepEqual(Object.keys(start), ['initial', 'version', 'fixations', 'materials', 'icons']);
-    assert.equal(start.version, '0.0.10');
+    assert.equal(start.version, programVersion);
     assert.equal(start.initial.form, 'Straight');
     for (const list of [start.fixations, start.materials, start.icons]) assert.ok(list.length > 0);
     params = { ...start.initial, sound_seconds: seconds };

@@ -10,6 +10,7 @@ import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync
 import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
+import { programVersion } from '../support/version.js';
 
 const dir = mkdtempSync(join(tmpdir(), 'vibrel-update-card-'));
 const run = (command, ...args) => execFileSync(command, args, { cwd: dir, stdio: 'ignore' });
@@ -142,7 +143,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
     const card = s.page.locator('#update');
     await card.waitFor({ timeout: 30000 });
     assert.equal(await card.locator('.title').textContent(), 'Version 0.0.11 disponible');
-    assert.equal(await card.locator('.current').textContent(), 'version installée : 0.0.10');
+    assert.equal(await card.locator('.current').textContent(), `version installée : ${programVersion}`);
     assert.deepEqual(await buttonsEnabled(s.page), [['Installer et redémarrer', true], ['Plus tard', true]]);
 
     await card.locator('button.primary').click();
@@ -189,7 +190,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
   });
 
   test('no card when the offered version is not newer', async () => {
-    const s = await pageOffered(browser, offer('same', '0.0.10', programOf(1024)), programCopy('program-same'));
+    const s = await pageOffered(browser, offer('same', programVersion, programOf(1024)), programCopy('program-same'));
     hosts.push(s.host);
     const check = await s.page.waitForResponse((r) => r.url().includes('updater'), { timeout: 30000 });
     assert.equal(await check.text(), 'null');

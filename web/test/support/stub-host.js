@@ -6,6 +6,7 @@ import { createServer } from 'node:http';
 import { readFile } from 'node:fs/promises';
 import { extname, join, normalize } from 'node:path';
 import { randomBytes } from 'node:crypto';
+import { programVersion } from './version.js';
 
 const TYPES = { '.html': 'text/html', '.js': 'text/javascript', '.css': 'text/css', '.ttf': 'font/ttf', '.png': 'image/png' };
 
@@ -184,7 +185,7 @@ export async function startStubHost({ distDir, updateDelayMs = 0, solveDelayMs =
 
   let lastParams = DEFAULT_PARAMS;
   const handlers = {
-    startup: () => ({ initial: DEFAULT_PARAMS, version: '0.0.10', fixations: FIXATIONS, materials: MATERIALS, icons: ICONS }),
+    startup: () => ({ initial: DEFAULT_PARAMS, version: programVersion, fixations: FIXATIONS, materials: MATERIALS, icons: ICONS }),
     update: (args) => {
       lastParams = args.params;
       return update(args);
