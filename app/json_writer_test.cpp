@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <vector>
 
 namespace vibrel {
 namespace {
@@ -23,10 +24,11 @@ TEST(JsonWriter, PointsAmongOtherElements) {
 // A list of numbers written at once: separators, nulls and the elements
 // around it as for numbers written one by one.
 TEST(JsonWriter, NumberListsAmongOtherElements) {
+  using List = std::vector<double>;
   const double inf = std::numeric_limits<double>::infinity();
   JsonWriter w;
-  w.begin_array().number(1).numbers({}).numbers({-0.0, std::nan(""), -inf, 1e-5, 0.1 + 0.2, -1.2345678901234567e-4});
-  w.numbers({2.5}).begin_object().key("n").numbers({1e16, 7850}).end_object().end_array();
+  w.begin_array().number(1).numbers(List{}).numbers(List{-0.0, std::nan(""), -inf, 1e-5, 0.1 + 0.2, -1.2345678901234567e-4});
+  w.numbers(List{2.5}).begin_object().key("n").numbers(List{1e16, 7850}).end_object().end_array();
   EXPECT_EQ(w.take(), R"([1,[],[-0,null,null,1e-05,0.30000000000000004,-0.00012345678901234567],[2.5],{"n":[1e+16,7850]}])");
 }
 
@@ -36,7 +38,7 @@ TEST(JsonWriter, PrettyLayoutMatchesTheIndentedDump) {
   JsonWriter w(JsonLayout::Pretty);
   w.begin_object().key("a").begin_array().point(1, 2.5).number(NAN).begin_object().end_object().end_array();
   w.key("b").begin_array().end_array().key("c").begin_object().key("d").string("é").end_object();
-  w.key("e").raw("[\n    1\n  ]").key("f").numbers({1, 2}).end_object();
+  w.key("e").raw("[\n    1\n  ]").key("f").numbers(std::vector<double>{1, 2}).end_object();
   const std::string text = w.take();
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2));
   EXPECT_EQ(text, "{\n  \"a\": [\n    [\n      1,\n      2.5\n    ],\n    null,\n    {}\n  ],\n  \"b\": [],\n"
