@@ -240,7 +240,7 @@ class BrowserHost final : public Shell {
     // A paused message hears nothing of its connection: the socket is
     // watched, so that a client that hangs up while its answer is computed
     // lets a long computation stop.
-    if (GSocket* socket = soup_server_message_get_socket(msg)) {
+    if (GSocket* socket = connections_->socket_of(msg)) {
       pending->hang_up = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
       g_source_set_callback(pending->hang_up, G_SOURCE_FUNC(+[](GSocket* s, GIOCondition, gpointer watch) -> gboolean {
                               char byte;

@@ -1,8 +1,8 @@
 #include "shell/connection_keeper.hpp"
 
-#include <fmt/format.h>
 #include <gio/gunixsocketaddress.h>
 #include <glib/gstdio.h>
+#include <sys/socket.h>
 
 #include <algorithm>
 
@@ -11,6 +11,11 @@ namespace vibrel::shell {
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// A shut-down connection that the server has not let go of after this long
+// is closed here: the server does not watch a connection kept open between
+// requests, and would otherwise hold its descriptor for good.
+constexpr auto shut_grace = std::chrono::milliseconds(100);
 
 // The server keeps a connection open between requests only while it has a
 // listening socket of its own. It gets one that nobody can reach: a local
@@ -40,6 +45,15 @@ std::string give_server_unreachable_listener(SoupServer* server) {
   return text;
 }
 
+// The peer's address and port: unique among open connections.
+std::string peer_name(GSocketAddress* address) {
+  if (!address) return {};
+  gchar* text = g_socket_connectable_to_string(G_SOCKET_CONNECTABLE(address));
+  std::string name = text;
+  g_free(text);
+  return name;
+}
+
 }  // namespace
 
 ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits) : server_(server), limits_(limits) {
@@ -57,8 +71,10 @@ ConnectionKeeper::~ConnectionKeeper() {
   }
   if (sweep_timer_) g_source_remove(sweep_timer_);
   if (resume_timer_) g_source_remove(resume_timer_);
-  for (const auto& [stream, socket] : streams_) g_object_weak_unref(stream, &ConnectionKeeper::on_stream_gone, this);
-  for (auto& [socket, connection] : connections_) g_object_unref(socket);
+  for (auto& [socket, connection] : connections_) {
+    g_object_weak_unref(connection.stream, &ConnectionKeeper::on_stream_gone, this);
+    g_object_unref(socket);
+  }
   if (listener_) {
     g_socket_close(listener_, nullptr);
     g_object_unref(listener_);
@@ -72,6 +88,8 @@ std::string ConnectionKeeper::listen() {
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
   GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
   g_object_unref(loopback);
+  // Connections beyond the queue would wait unanswered while accepting rests.
+  if (listener_) g_socket_set_listen_backlog(listener_, SOMAXCONN);
   const bool ok = listener_ && g_socket_bind(listener_, address, TRUE, &error) && g_socket_listen(listener_, &error);
   g_object_unref(address);
   if (!ok) {
@@ -84,7 +102,7 @@ std::string ConnectionKeeper::listen() {
   port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
   g_object_unref(bound);
   watch_incoming();
-  const auto period = std::max<std::chrono::milliseconds::rep>(limits_.idle.count() / 4, 10);
+  const auto period = std::clamp<std::chrono::milliseconds::rep>(limits_.idle.count() / 4, 10, 1000);
   sweep_timer_ = g_timeout_add(static_cast<guint>(period), +[](gpointer self) -> gboolean {
     static_cast<ConnectionKeeper*>(self)->sweep();
     return G_SOURCE_CONTINUE;
@@ -94,6 +112,14 @@ std::string ConnectionKeeper::listen() {
 
 std::size_t ConnectionKeeper::open_connections() const { return connections_.size(); }
 
+GSocket* ConnectionKeeper::socket_of(SoupServerMessage* msg) const {
+  const std::string peer = peer_name(soup_server_message_get_remote_address(msg));
+  for (const auto& [socket, connection] : connections_) {
+    if (connection.peer == peer) return socket;
+  }
+  return nullptr;
+}
+
 void ConnectionKeeper::watch_incoming() {
   incoming_ = g_socket_create_source(listener_, G_IO_IN, nullptr);
   g_source_set_callback(incoming_, G_SOURCE_FUNC(&ConnectionKeeper::on_incoming), this, nullptr);
@@ -102,11 +128,9 @@ void ConnectionKeeper::watch_incoming() {
 
 gboolean ConnectionKeeper::on_incoming(GSocket*, GIOCondition, gpointer self) {
   auto* keeper = static_cast<ConnectionKeeper*>(self);
-  while (true) {
-    if (keeper->accept_one()) continue;
-    if (keeper->incoming_) return G_SOURCE_CONTINUE;
-    return G_SOURCE_REMOVE;
+  while (keeper->accept_one()) {
   }
+  return keeper->incoming_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
 }
 
 // Accepts one waiting connection; false when none waits, or when accepting
@@ -123,7 +147,7 @@ bool ConnectionKeeper::accept_one() {
   if (none_waiting) return false;
   // Most likely out of file descriptors: the waiting connection stays in the
   // queue, so retrying at once would spin. Free one and rest.
-  close_longest_idle();
+  shut_longest_idle();
   g_source_destroy(incoming_);
   g_source_unref(incoming_);
   incoming_ = nullptr;
@@ -137,8 +161,8 @@ bool ConnectionKeeper::accept_one() {
 }
 
 void ConnectionKeeper::take(GSocket* socket) {
-  const auto open = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.closing; });
-  if (static_cast<std::size_t>(open) >= limits_.max_connections && !close_longest_idle()) {
+  const auto open = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; });
+  if (static_cast<std::size_t>(open) >= limits_.max_connections && !shut_longest_idle()) {
     g_socket_close(socket, nullptr);
     g_object_unref(socket);
     return;
@@ -146,54 +170,62 @@ void ConnectionKeeper::take(GSocket* socket) {
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  connections_[socket] = Connection{false, false, Clock::now()};
-  streams_[G_OBJECT(stream)] = socket;
+  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), false, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
   if (local) g_object_unref(local);
   if (remote) g_object_unref(remote);
-  g_object_unref(stream);  // the server holds it until the connection ends
+  g_object_unref(stream);  // the server holds it until it lets the connection go
 }
 
 void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
-  auto* keeper = static_cast<ConnectionKeeper*>(self);
-  auto it = keeper->streams_.find(stream);
-  if (it == keeper->streams_.end()) return;
-  GSocket* socket = it->second;
-  keeper->streams_.erase(it);
-  keeper->connections_.erase(socket);
-  g_socket_close(socket, nullptr);
-  g_object_unref(socket);
+  auto& table = static_cast<ConnectionKeeper*>(self)->connections_;
+  auto it = std::find_if(table.begin(), table.end(), [stream](const auto& c) { return c.second.stream == stream; });
+  if (it == table.end()) return;
+  g_object_unref(it->first);
+  table.erase(it);
 }
 
-bool ConnectionKeeper::close_longest_idle() {
+bool ConnectionKeeper::shut_longest_idle() {
   auto oldest = connections_.end();
   for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (it->second.serving || it->second.closing) continue;
+    if (it->second.serving || it->second.shut) continue;
     if (oldest == connections_.end() || it->second.since < oldest->second.since) oldest = it;
   }
   if (oldest == connections_.end()) return false;
-  close(oldest->first, oldest->second);
+  shut(oldest->second, oldest->first);
   return true;
 }
 
-// Shut down rather than closed: the server still polls the descriptor. It
-// reads the end of the stream, drops the connection, and the stream's last
-// reference closes the socket.
-void ConnectionKeeper::close(GSocket* socket, Connection& connection) {
-  connection.closing = true;
+// Shut down first rather than closed: while the server polls the
+// descriptor, it reads the end of the stream and lets the connection go.
+void ConnectionKeeper::shut(Connection& connection, GSocket* socket) {
+  connection.shut = Clock::now();
   g_socket_shutdown(socket, TRUE, TRUE, nullptr);
+}
+
+ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
+  g_object_weak_unref(it->second.stream, &ConnectionKeeper::on_stream_gone, this);
+  g_socket_close(it->first, nullptr);
+  g_object_unref(it->first);
+  return connections_.erase(it);
 }
 
 void ConnectionKeeper::sweep() {
   const auto now = Clock::now();
-  for (auto& [socket, connection] : connections_) {
-    if (!connection.serving && !connection.closing && now - connection.since >= limits_.idle) close(socket, connection);
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    Connection& c = it->second;
+    if (c.shut && now - *c.shut >= shut_grace) {
+      it = forget(it);
+      continue;
+    }
+    if (!c.serving && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
+    ++it;
   }
 }
 
 ConnectionKeeper::Connection* ConnectionKeeper::find(SoupServerMessage* msg) {
-  auto it = connections_.find(soup_server_message_get_socket(msg));
+  auto it = connections_.find(socket_of(msg));
   return it == connections_.end() ? nullptr : &it->second;
 }
 

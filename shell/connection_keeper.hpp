@@ -15,6 +15,7 @@
 #include <chrono>
 #include <cstddef>
 #include <map>
+#include <optional>
 #include <string>
 
 namespace vibrel::shell {
@@ -40,13 +41,19 @@ class ConnectionKeeper {
   unsigned port() const { return port_; }
   // Connections accepted and not yet closed.
   std::size_t open_connections() const;
+  // The socket that carries `msg`, or null once it has closed: the server
+  // does not tell it for a connection handed to it.
+  GSocket* socket_of(SoupServerMessage* msg) const;
 
  private:
   struct Connection {
+    GObject* stream;       // what the server reads; not owned, it holds it until it lets the connection go
+    std::string peer;      // the client's address and port, which name it in the server's messages
     bool serving = false;  // its request has arrived whole and is being answered
-    bool closing = false;
-    std::chrono::steady_clock::time_point since;  // idle, or receiving a request, since
+    std::optional<std::chrono::steady_clock::time_point> shut;  // when it was shut down
+    std::chrono::steady_clock::time_point since;                // idle, or receiving a request, since
   };
+  using Table = std::map<GSocket*, Connection>;  // each holds a reference to its socket
 
   static gboolean on_incoming(GSocket*, GIOCondition, gpointer self);
   static void on_stream_gone(gpointer self, GObject* stream);
@@ -57,9 +64,10 @@ class ConnectionKeeper {
   void watch_incoming();
   bool accept_one();
   void take(GSocket* socket);
-  bool close_longest_idle();
-  void close(GSocket* socket, Connection& connection);
+  bool shut_longest_idle();
+  void shut(Connection& connection, GSocket* socket);
   void sweep();
+  Table::iterator forget(Table::iterator it);
   Connection* find(SoupServerMessage* msg);
 
   SoupServer* server_;
@@ -69,8 +77,7 @@ class ConnectionKeeper {
   guint sweep_timer_ = 0;
   guint resume_timer_ = 0;
   unsigned port_ = 0;
-  std::map<GSocket*, Connection> connections_;  // each holds a reference to its socket
-  std::map<GObject*, GSocket*> streams_;        // the stream the server reads, to the socket under it
+  Table connections_;
 };
 
 }  // namespace vibrel::shell
