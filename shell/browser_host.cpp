@@ -23,6 +23,8 @@
 #include <vector>
 
 #include "shell/assets.hpp"
+#include "shell/connection_keeper.hpp"
+#include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
@@ -44,29 +46,17 @@ std::string random_token() {
   return hex;
 }
 
-bool same_secret(std::string_view a, std::string_view b) {
-  if (a.size() != b.size()) return false;
-  unsigned char diff = 0;
-  for (std::size_t i = 0; i < a.size(); ++i) diff |= static_cast<unsigned char>(a[i] ^ b[i]);
-  return diff == 0;
-}
-
 class BrowserHost final : public Shell {
  public:
   explicit BrowserHost(const Application& app) : app_(app), token_(random_token()) {}
 
   std::string start() {
     server_ = soup_server_new("server-header", "vibrel-sim", nullptr);
+    soup_server_add_early_handler(server_, nullptr, &BrowserHost::on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
-    GError* error = nullptr;
-    if (!soup_server_listen_local(server_, 0, SOUP_SERVER_LISTEN_IPV4_ONLY, &error)) {
-      std::string text = error->message;
-      g_error_free(error);
-      return text;
-    }
-    GSList* uris = soup_server_get_uris(server_);
-    port_ = g_uri_get_port(static_cast<GUri*>(uris->data));
-    g_slist_free_full(uris, reinterpret_cast<GDestroyNotify>(g_uri_unref));
+    connections_.emplace(server_, ConnectionKeeper::Limits{});
+    if (std::string error = connections_->listen(); !error.empty()) return error;
+    port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
     if (app_.setup) {
       if (auto failure = app_.setup(*this)) return *failure;
@@ -135,44 +125,47 @@ class BrowserHost final : public Shell {
     soup_server_message_set_response(msg, "text/plain; charset=utf-8", SOUP_MEMORY_COPY, text.data(), text.size());
   }
 
-  bool host_is_loopback(SoupMessageHeaders* headers) const {
-    const char* host = soup_message_headers_get_one(headers, "Host");
-    if (!host) return false;
-    std::string h = host;
-    return h == fmt::format("127.0.0.1:{}", port_) || h == fmt::format("localhost:{}", port_);
+  static std::optional<std::string_view> header(SoupMessageHeaders* headers, const char* name) {
+    const char* value = soup_message_headers_get_one(headers, name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
   }
 
-  std::string cookie_token(SoupMessageHeaders* headers) const {
-    const char* cookie = soup_message_headers_get_one(headers, "Cookie");
-    if (!cookie) return {};
-    std::string_view rest = cookie;
-    constexpr std::string_view name = "vibrel_token=";
-    while (!rest.empty()) {
-      auto end = rest.find(';');
-      std::string_view item = rest.substr(0, end);
-      while (item.starts_with(' ')) item.remove_prefix(1);
-      if (item.starts_with(name)) return std::string(item.substr(name.size()));
-      if (end == std::string_view::npos) break;
-      rest.remove_prefix(end + 1);
+  BrowserAccess access(SoupServerMessage* msg, GHashTable* query) const {
+    SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
+    AnnouncedLength length;
+    switch (soup_message_headers_get_encoding(headers)) {
+      case SOUP_ENCODING_NONE: length = 0; break;
+      case SOUP_ENCODING_CONTENT_LENGTH: length = soup_message_headers_get_content_length(headers); break;
+      default: break;
     }
-    return {};
+    const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
+    return browser_access(
+        {soup_server_message_get_method(msg), header(headers, "Host"), header(headers, "X-Vibrel-Token"),
+         query_token ? std::optional<std::string_view>(query_token) : std::nullopt, header(headers, "Cookie"), length},
+        token_, port_);
+  }
+
+  // Decided from the headers alone, before the body is read: a refused
+  // request is answered without "100 Continue", and its body, if the client
+  // sends it anyway, is dropped as it arrives and the connection closed.
+  static void on_headers(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query, gpointer self) {
+    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
+    const BrowserAccess access = static_cast<BrowserHost*>(self)->access(msg, query);
+    if (!access.refusal) return;
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+    if (soup_message_headers_get_encoding(soup_server_message_get_request_headers(msg)) != SOUP_ENCODING_NONE) {
+      soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
+    }
+    answer_text(msg, access.refusal->status, access.refusal->text);
   }
 
   void serve(SoupServerMessage* msg, const char* path_c, GHashTable* query) {
+    const BrowserAccess granted = access(msg, query);
+    if (granted.refusal) return answer_text(msg, granted.refusal->status, granted.refusal->text);
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
-    soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
-    if (!host_is_loopback(headers)) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "hôte refusé");
     const std::string method = soup_server_message_get_method(msg);
     const std::string path = path_c;
-    const char* header_token = soup_message_headers_get_one(headers, "X-Vibrel-Token");
-    const bool by_header = header_token && same_secret(header_token, token_);
-    const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
-    const bool by_query = query_token && same_secret(query_token, token_);
-    const bool by_cookie = same_secret(cookie_token(headers), token_);
-
     if (method == "POST") {
-      // Commands need the header: a page of another origin cannot set it.
-      if (!by_header) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "jeton absent ou faux");
       if (path.starts_with("/ipc/")) return serve_command(msg, path.substr(5), headers);
 #ifdef VIBREL_TEST_SEAMS
       if (path == "/__test/dialogs") return script_dialogs(msg);
@@ -180,12 +173,10 @@ class BrowserHost final : public Shell {
 #endif
       return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
     }
-    if (method != "GET" && method != "HEAD") return answer_text(msg, SOUP_STATUS_METHOD_NOT_ALLOWED, "méthode refusée");
-    if (!(by_header || by_query || by_cookie)) return answer_text(msg, SOUP_STATUS_FORBIDDEN, "jeton absent ou faux");
     if (path == "/events") return open_stream(msg, window_of(headers));
     auto asset = load_asset(path);
     if (!asset) return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
-    if (by_query) {
+    if (granted.set_cookie) {
       soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
                                   fmt::format("vibrel_token={}; Path=/; HttpOnly; SameSite=Strict", token_).c_str());
     }
@@ -227,17 +218,9 @@ class BrowserHost final : public Shell {
   }
 
   void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
-    std::string body = body_of(msg);
-
     const char* type = soup_message_headers_get_content_type(headers, nullptr);
-    std::variant<nlohmann::json, RawBytes> args;
-    if (type && std::string_view(type) == "application/octet-stream") {
-      args = RawBytes{std::move(body)};
-    } else {
-      auto parsed = nlohmann::json::parse(body.empty() ? std::string("{}") : body, nullptr, false);
-      if (parsed.is_discarded()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "corps JSON illisible");
-      args = std::move(parsed);
-    }
+    auto args = command_args(body_of(msg), type ? type : "");
+    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return answer_text(msg, refusal->status, refusal->text);
 
     // The reply may come from any thread and after the client has gone:
     // the message is kept alive and answered on the main loop only.
@@ -257,7 +240,7 @@ class BrowserHost final : public Shell {
     // A paused message hears nothing of its connection: the socket is
     // watched, so that a client that hangs up while its answer is computed
     // lets a long computation stop.
-    if (GSocket* socket = soup_server_message_get_socket(msg)) {
+    if (GSocket* socket = connections_->socket_of(msg)) {
       pending->hang_up = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
       g_source_set_callback(pending->hang_up, G_SOURCE_FUNC(+[](GSocket* s, GIOCondition, gpointer watch) -> gboolean {
                               char byte;
@@ -293,7 +276,8 @@ class BrowserHost final : public Shell {
       });
     });
     pending->caller_gone = reply.caller_gone();
-    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window_of(headers), reply});
+    serve_invocation(*this, app_,
+                     Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window_of(headers), reply});
   }
 
 #ifdef VIBREL_TEST_SEAMS
@@ -335,6 +319,7 @@ class BrowserHost final : public Shell {
   Application app_;  // a copy: a test build may point its updater elsewhere
   const std::string token_;
   SoupServer* server_ = nullptr;
+  std::optional<ConnectionKeeper> connections_;
   unsigned port_ = 0;
   std::set<std::string> windows_;
   std::map<SoupServerMessage*, std::string> streams_;  // event streams, with their window's label

@@ -22,6 +22,7 @@
 
 #include "config/version.hpp"
 #include "shell/assets.hpp"
+#include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
@@ -30,8 +31,6 @@
 namespace vibrel::shell {
 
 namespace {
-
-constexpr std::string_view origin = "app://localhost/";
 
 void finish(WebKitURISchemeRequest* request, guint status, const char* type, std::string bytes) {
   const auto size = static_cast<gint64>(bytes.size());
@@ -242,7 +241,7 @@ class DesktopHost final : public Shell {
     g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&DesktopHost::keep_open), nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
     g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
-    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", origin, spec.page).c_str());
+    webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", desktop_origin, spec.page).c_str());
     gtk_widget_show(view);
   }
 
@@ -283,7 +282,7 @@ class DesktopHost final : public Shell {
     WebKitNavigationAction* action =
         webkit_navigation_policy_decision_get_navigation_action(WEBKIT_NAVIGATION_POLICY_DECISION(decision));
     const char* uri = webkit_uri_request_get_uri(webkit_navigation_action_get_request(action));
-    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::string_view(uri).starts_with(origin)) {
+    if (type == WEBKIT_POLICY_DECISION_TYPE_NAVIGATION_ACTION && uri && std::string_view(uri).starts_with(desktop_origin)) {
       webkit_policy_decision_use(decision);
     } else {
       webkit_policy_decision_ignore(decision);  // no other site, no new window
@@ -303,45 +302,54 @@ class DesktopHost final : public Shell {
   }
 
   void serve(WebKitURISchemeRequest* request) {
-    const std::string uri = webkit_uri_scheme_request_get_uri(request);
     const Window* caller = window_of(webkit_uri_scheme_request_get_web_view(request));
-    if (!uri.starts_with(origin) || !caller) return finish(request, 403, "text/plain", "origine refusée");
-    std::string path = uri.substr(origin.size() - 1);
-    path = path.substr(0, path.find_first_of("?#"));
     const char* method = webkit_uri_scheme_request_get_http_method(request);
-    if (method && std::string_view(method) == "POST") {
-      // Commands only from a page of the application itself.
-      const char* page = webkit_web_view_get_uri(caller->view);
-      if (!page || !std::string_view(page).starts_with(origin) || !path.starts_with("/ipc/")) {
-        return finish(request, 403, "text/plain", "origine refusée");
-      }
-      return serve_command(request, path.substr(5), caller->label);
+    const char* page = caller ? webkit_web_view_get_uri(caller->view) : nullptr;
+    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    AnnouncedLength length;
+    if (headers && soup_message_headers_get_encoding(headers) == SOUP_ENCODING_CONTENT_LENGTH) {
+      length = soup_message_headers_get_content_length(headers);
     }
+    auto target = desktop_access({webkit_uri_scheme_request_get_uri(request), method ? method : "", caller != nullptr,
+                                  page ? std::optional<std::string_view>(page) : std::nullopt, length});
+    if (auto* refusal = std::get_if<HttpRefusal>(&target)) return refuse(request, *refusal);
+    auto& [path, command] = std::get<DesktopTarget>(target);
+    if (command) return serve_command(request, std::move(*command), caller->label, headers);
     auto asset = load_asset(path);
     if (!asset) return finish(request, 404, "text/plain", "introuvable");
     finish(request, 200, asset->mime.c_str(), std::move(asset->bytes));
   }
 
-  void serve_command(WebKitURISchemeRequest* request, std::string command, const std::string& window) {
+  static void refuse(WebKitURISchemeRequest* request, const HttpRefusal& refusal) {
+    finish(request, refusal.status, "text/plain", refusal.text);
+  }
+
+  // The body, read up to one byte over the limit: a body that announced no
+  // length is refused as soon as it is known to be too large.
+  static std::variant<std::string, HttpRefusal> read_body(WebKitURISchemeRequest* request) {
     std::string body;
-    if (GInputStream* stream = webkit_uri_scheme_request_get_http_body(request)) {
-      char chunk[65536];
-      gssize n;
-      while ((n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
-        body.append(chunk, static_cast<std::size_t>(n));
+    GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
+    if (!stream) return body;
+    char chunk[65536];
+    gssize n;
+    while ((n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
+      body.append(chunk, static_cast<std::size_t>(n));
+      if (auto refusal = body_refusal(body.size())) {
+        g_object_unref(stream);
+        return *refusal;
       }
-      g_object_unref(stream);
     }
-    SoupMessageHeaders* headers = webkit_uri_scheme_request_get_http_headers(request);
+    g_object_unref(stream);
+    return body;
+  }
+
+  void serve_command(WebKitURISchemeRequest* request, std::string command, const std::string& window,
+                     SoupMessageHeaders* headers) {
+    auto body = read_body(request);
+    if (auto* refusal = std::get_if<HttpRefusal>(&body)) return refuse(request, *refusal);
     const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
-    std::variant<nlohmann::json, RawBytes> args;
-    if (type && std::string_view(type) == "application/octet-stream") {
-      args = RawBytes{std::move(body)};
-    } else {
-      auto parsed = nlohmann::json::parse(body.empty() ? std::string("{}") : body, nullptr, false);
-      if (parsed.is_discarded()) return finish(request, 400, "text/plain", "corps JSON illisible");
-      args = std::move(parsed);
-    }
+    auto args = command_args(std::get<std::string>(std::move(body)), type ? type : "");
+    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return refuse(request, *refusal);
     g_object_ref(request);
     Reply reply([request](ReplyBody answer) {
       post_to_main([request, answer = std::move(answer)]() mutable {
@@ -350,7 +358,7 @@ class DesktopHost final : public Shell {
         g_object_unref(request);
       });
     });
-    serve_invocation(*this, app_, Invocation{std::move(command), std::move(args), window, reply});
+    serve_invocation(*this, app_, Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window, reply});
   }
 
   using Answer = std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>;

@@ -16,9 +16,11 @@ struct RawBytes {
   std::string data;
 };
 
+using CommandArgs = std::variant<nlohmann::json, RawBytes>;
+
 struct Invocation {
   std::string command;
-  std::variant<nlohmann::json, RawBytes> args;
+  CommandArgs args;
   std::string window;  // label of the calling window
   Reply reply;
 };

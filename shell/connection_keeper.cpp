@@ -1,0 +1,247 @@
+#include "shell/connection_keeper.hpp"
+
+#include <gio/gunixsocketaddress.h>
+#include <glib/gstdio.h>
+#include <sys/socket.h>
+
+#include <algorithm>
+
+namespace vibrel::shell {
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+// A shut-down connection that the server has not let go of after this long
+// is closed here: the server does not watch a connection kept open between
+// requests, and would otherwise hold its descriptor for good.
+constexpr auto shut_grace = std::chrono::milliseconds(100);
+
+// The server keeps a connection open between requests only while it has a
+// listening socket of its own. It gets one that nobody can reach: a local
+// socket whose name is removed at once. Every real connection still comes
+// through this keeper.
+std::string give_server_unreachable_listener(SoupServer* server) {
+  GError* error = nullptr;
+  char* folder = g_dir_make_tmp("vibrel-XXXXXX", &error);
+  if (!folder) {
+    std::string text = error->message;
+    g_error_free(error);
+    return text;
+  }
+  const std::string path = std::string(folder) + "/listener";
+  GSocket* socket = g_socket_new(G_SOCKET_FAMILY_UNIX, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT, &error);
+  GSocketAddress* address = g_unix_socket_address_new(path.c_str());
+  const bool ok = socket && g_socket_bind(socket, address, FALSE, &error) && g_socket_listen(socket, &error) &&
+                  soup_server_listen_socket(server, socket, SoupServerListenOptions(0), &error);
+  g_object_unref(address);
+  if (socket) g_object_unref(socket);
+  g_unlink(path.c_str());
+  g_rmdir(folder);
+  g_free(folder);
+  if (ok) return {};
+  std::string text = error ? error->message : "listen";
+  if (error) g_error_free(error);
+  return text;
+}
+
+// The peer's address and port: unique among open connections.
+std::string peer_name(GSocketAddress* address) {
+  if (!address) return {};
+  gchar* text = g_socket_connectable_to_string(G_SOCKET_CONNECTABLE(address));
+  std::string name = text;
+  g_free(text);
+  return name;
+}
+
+}  // namespace
+
+ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits) : server_(server), limits_(limits) {
+  g_signal_connect(server_, "request-started", G_CALLBACK(&ConnectionKeeper::on_request_started), this);
+  g_signal_connect(server_, "request-read", G_CALLBACK(&ConnectionKeeper::on_request_read), this);
+  g_signal_connect(server_, "request-finished", G_CALLBACK(&ConnectionKeeper::on_request_done), this);
+  g_signal_connect(server_, "request-aborted", G_CALLBACK(&ConnectionKeeper::on_request_done), this);
+}
+
+ConnectionKeeper::~ConnectionKeeper() {
+  g_signal_handlers_disconnect_matched(server_, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, this);
+  if (incoming_) {
+    g_source_destroy(incoming_);
+    g_source_unref(incoming_);
+  }
+  if (sweep_timer_) g_source_remove(sweep_timer_);
+  if (resume_timer_) g_source_remove(resume_timer_);
+  for (auto& [socket, connection] : connections_) {
+    g_object_weak_unref(connection.stream, &ConnectionKeeper::on_stream_gone, this);
+    g_object_unref(socket);
+  }
+  if (listener_) {
+    g_socket_close(listener_, nullptr);
+    g_object_unref(listener_);
+  }
+}
+
+std::string ConnectionKeeper::listen() {
+  if (std::string error = give_server_unreachable_listener(server_); !error.empty()) return error;
+  GError* error = nullptr;
+  listener_ = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
+  GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
+  GSocketAddress* address = g_inet_socket_address_new(loopback, 0);
+  g_object_unref(loopback);
+  // Connections beyond the queue would wait unanswered while accepting rests.
+  if (listener_) g_socket_set_listen_backlog(listener_, SOMAXCONN);
+  const bool ok = listener_ && g_socket_bind(listener_, address, TRUE, &error) && g_socket_listen(listener_, &error);
+  g_object_unref(address);
+  if (!ok) {
+    std::string text = error->message;
+    g_error_free(error);
+    return text;
+  }
+  g_socket_set_blocking(listener_, FALSE);
+  GSocketAddress* bound = g_socket_get_local_address(listener_, nullptr);
+  port_ = g_inet_socket_address_get_port(G_INET_SOCKET_ADDRESS(bound));
+  g_object_unref(bound);
+  watch_incoming();
+  const auto period = std::clamp<std::chrono::milliseconds::rep>(limits_.idle.count() / 4, 10, 1000);
+  sweep_timer_ = g_timeout_add(static_cast<guint>(period), +[](gpointer self) -> gboolean {
+    static_cast<ConnectionKeeper*>(self)->sweep();
+    return G_SOURCE_CONTINUE;
+  }, this);
+  return {};
+}
+
+std::size_t ConnectionKeeper::open_connections() const { return connections_.size(); }
+
+GSocket* ConnectionKeeper::socket_of(SoupServerMessage* msg) const {
+  const std::string peer = peer_name(soup_server_message_get_remote_address(msg));
+  for (const auto& [socket, connection] : connections_) {
+    if (connection.peer == peer) return socket;
+  }
+  return nullptr;
+}
+
+void ConnectionKeeper::watch_incoming() {
+  incoming_ = g_socket_create_source(listener_, G_IO_IN, nullptr);
+  g_source_set_callback(incoming_, G_SOURCE_FUNC(&ConnectionKeeper::on_incoming), this, nullptr);
+  g_source_attach(incoming_, nullptr);
+}
+
+gboolean ConnectionKeeper::on_incoming(GSocket*, GIOCondition, gpointer self) {
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  while (keeper->accept_one()) {
+  }
+  return keeper->incoming_ ? G_SOURCE_CONTINUE : G_SOURCE_REMOVE;
+}
+
+// Accepts one waiting connection; false when none waits, or when accepting
+// failed and rests (the watch is then gone until the pause ends).
+bool ConnectionKeeper::accept_one() {
+  GError* error = nullptr;
+  GSocket* socket = g_socket_accept(listener_, nullptr, &error);
+  if (socket) {
+    take(socket);
+    return true;
+  }
+  const bool none_waiting = g_error_matches(error, G_IO_ERROR, G_IO_ERROR_WOULD_BLOCK);
+  g_error_free(error);
+  if (none_waiting) return false;
+  // Most likely out of file descriptors: the waiting connection stays in the
+  // queue, so retrying at once would spin. Free one and rest.
+  shut_longest_idle();
+  g_source_destroy(incoming_);
+  g_source_unref(incoming_);
+  incoming_ = nullptr;
+  resume_timer_ = g_timeout_add(static_cast<guint>(limits_.accept_pause.count()), +[](gpointer self) -> gboolean {
+    auto* keeper = static_cast<ConnectionKeeper*>(self);
+    keeper->resume_timer_ = 0;
+    keeper->watch_incoming();
+    return G_SOURCE_REMOVE;
+  }, this);
+  return false;
+}
+
+void ConnectionKeeper::take(GSocket* socket) {
+  const auto open = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; });
+  if (static_cast<std::size_t>(open) >= limits_.max_connections && !shut_longest_idle()) {
+    g_socket_close(socket, nullptr);
+    g_object_unref(socket);
+    return;
+  }
+  GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
+  GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
+  GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
+  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), false, std::nullopt, Clock::now()};
+  g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
+  soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
+  if (local) g_object_unref(local);
+  if (remote) g_object_unref(remote);
+  g_object_unref(stream);  // the server holds it until it lets the connection go
+}
+
+void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
+  auto& table = static_cast<ConnectionKeeper*>(self)->connections_;
+  auto it = std::find_if(table.begin(), table.end(), [stream](const auto& c) { return c.second.stream == stream; });
+  if (it == table.end()) return;
+  g_object_unref(it->first);
+  table.erase(it);
+}
+
+bool ConnectionKeeper::shut_longest_idle() {
+  auto oldest = connections_.end();
+  for (auto it = connections_.begin(); it != connections_.end(); ++it) {
+    if (it->second.serving || it->second.shut) continue;
+    if (oldest == connections_.end() || it->second.since < oldest->second.since) oldest = it;
+  }
+  if (oldest == connections_.end()) return false;
+  shut(oldest->second, oldest->first);
+  return true;
+}
+
+// Shut down first rather than closed: while the server polls the
+// descriptor, it reads the end of the stream and lets the connection go.
+void ConnectionKeeper::shut(Connection& connection, GSocket* socket) {
+  connection.shut = Clock::now();
+  g_socket_shutdown(socket, TRUE, TRUE, nullptr);
+}
+
+ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
+  g_object_weak_unref(it->second.stream, &ConnectionKeeper::on_stream_gone, this);
+  g_socket_close(it->first, nullptr);
+  g_object_unref(it->first);
+  return connections_.erase(it);
+}
+
+void ConnectionKeeper::sweep() {
+  const auto now = Clock::now();
+  for (auto it = connections_.begin(); it != connections_.end();) {
+    Connection& c = it->second;
+    if (c.shut && now - *c.shut >= shut_grace) {
+      it = forget(it);
+      continue;
+    }
+    if (!c.serving && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
+    ++it;
+  }
+}
+
+ConnectionKeeper::Connection* ConnectionKeeper::find(SoupServerMessage* msg) {
+  auto it = connections_.find(socket_of(msg));
+  return it == connections_.end() ? nullptr : &it->second;
+}
+
+void ConnectionKeeper::on_request_started(SoupServer*, SoupServerMessage* msg, gpointer self) {
+  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->since = Clock::now();
+}
+
+void ConnectionKeeper::on_request_read(SoupServer*, SoupServerMessage* msg, gpointer self) {
+  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->serving = true;
+}
+
+void ConnectionKeeper::on_request_done(SoupServer*, SoupServerMessage* msg, gpointer self) {
+  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) {
+    c->serving = false;
+    c->since = Clock::now();
+  }
+}
+
+}  // namespace vibrel::shell

@@ -1,0 +1,83 @@
+#pragma once
+// The browser host's connections. It accepts them itself rather than leaving
+// it to the HTTP server, so that:
+// - a failed accept (no file descriptor left) pauses accepting for a moment
+//   and closes the longest-idle connection, instead of ending accepting for
+//   good;
+// - a connection idle between requests, or whose request has not all
+//   arrived, is closed after a time-out, while one whose request is being
+//   answered (a long command, the event stream) is kept;
+// - at most a fixed number are kept: a new connection over the cap closes
+//   the longest-idle one, or is itself closed when every one is busy.
+
+#include <libsoup/soup.h>
+
+#include <chrono>
+#include <cstddef>
+#include <map>
+#include <optional>
+#include <string>
+
+namespace vibrel::shell {
+
+class ConnectionKeeper {
+ public:
+  struct Limits {
+    // Between requests, or from a request's first byte to its last one.
+    std::chrono::milliseconds idle{30000};
+    // A browser opens a handful per page; tests open several pages.
+    std::size_t max_connections = 128;
+    // How long accepting rests after an accept failed.
+    std::chrono::milliseconds accept_pause{250};
+  };
+
+  ConnectionKeeper(SoupServer* server, Limits limits);
+  ~ConnectionKeeper();
+  ConnectionKeeper(const ConnectionKeeper&) = delete;
+  ConnectionKeeper& operator=(const ConnectionKeeper&) = delete;
+
+  // Listens on 127.0.0.1 at a free port; an empty text on success.
+  std::string listen();
+  unsigned port() const { return port_; }
+  // Connections accepted and not yet closed.
+  std::size_t open_connections() const;
+  // The socket that carries `msg`, or null once it has closed: the server
+  // does not tell it for a connection handed to it.
+  GSocket* socket_of(SoupServerMessage* msg) const;
+
+ private:
+  struct Connection {
+    GObject* stream;       // what the server reads; not owned, it holds it until it lets the connection go
+    std::string peer;      // the client's address and port, which name it in the server's messages
+    bool serving = false;  // its request has arrived whole and is being answered
+    std::optional<std::chrono::steady_clock::time_point> shut;  // when it was shut down
+    std::chrono::steady_clock::time_point since;                // idle, or receiving a request, since
+  };
+  using Table = std::map<GSocket*, Connection>;  // each holds a reference to its socket
+
+  static gboolean on_incoming(GSocket*, GIOCondition, gpointer self);
+  static void on_stream_gone(gpointer self, GObject* stream);
+  static void on_request_started(SoupServer*, SoupServerMessage*, gpointer self);
+  static void on_request_read(SoupServer*, SoupServerMessage*, gpointer self);
+  static void on_request_done(SoupServer*, SoupServerMessage*, gpointer self);
+
+  void watch_incoming();
+  bool accept_one();
+  void take(GSocket* socket);
+  bool shut_longest_idle();
+  void shut(Connection& connection, GSocket* socket);
+  void sweep();
+  Table::iterator forget(Table::iterator it);
+  Connection* find(SoupServerMessage* msg);
+
+  SoupServer* server_;
+  const Limits limits_;
+  GSocket* listener_ = nullptr;
+  GSource* incoming_ = nullptr;
+  guint sweep_timer_ = 0;
+  guint resume_timer_ = 0;
+  unsigned port_ = 0;
+  Table connections_;
+};
+
+}  // namespace vibrel::shell

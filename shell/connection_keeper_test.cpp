@@ -1,0 +1,221 @@
+#include "shell/connection_keeper.hpp"
+
+#include <gtest/gtest.h>
+#include <netinet/in.h>
+#include <poll.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace vibrel::shell {
+namespace {
+
+using namespace std::chrono_literals;
+
+// A server whose /slow requests wait until the test answers them: a request
+// being answered, as a long command or the event stream is.
+class KeptServer {
+ public:
+  explicit KeptServer(ConnectionKeeper::Limits limits) : server_(soup_server_new(nullptr, nullptr)) {
+    soup_server_add_handler(server_, nullptr, &KeptServer::serve, this, nullptr);
+    keeper_.emplace(server_, limits);
+    EXPECT_EQ(keeper_->listen(), "");
+  }
+  ~KeptServer() {
+    keeper_.reset();
+    soup_server_disconnect(server_);
+    g_object_unref(server_);
+    while (g_main_context_iteration(nullptr, FALSE)) {
+    }
+  }
+
+  unsigned port() const { return keeper_->port(); }
+  std::size_t open_connections() const { return keeper_->open_connections(); }
+
+  void answer_slow() {
+    for (SoupServerMessage* msg : slow_) {
+      soup_server_message_set_status(msg, 200, nullptr);
+      soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "late", 4);
+      soup_server_message_unpause(msg);
+      g_object_unref(msg);
+    }
+    slow_.clear();
+  }
+  std::size_t waiting() const { return slow_.size(); }
+
+ private:
+  static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
+    if (std::string_view(path) == "/slow") {
+      soup_server_message_pause(msg);
+      static_cast<KeptServer*>(self)->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
+      return;
+    }
+    soup_server_message_set_status(msg, 200, nullptr);
+    soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "ok", 2);
+  }
+
+  SoupServer* server_;
+  std::optional<ConnectionKeeper> keeper_;
+  std::vector<SoupServerMessage*> slow_;
+};
+
+// Runs the main loop until `done`, for at most five seconds.
+bool pump_until(const std::function<bool()>& done) {
+  const auto end = std::chrono::steady_clock::now() + 5s;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > end) return false;
+    g_main_context_iteration(nullptr, FALSE);
+    g_usleep(1000);
+  }
+  return true;
+}
+
+void pump_for(std::chrono::milliseconds span) {
+  const auto end = std::chrono::steady_clock::now() + span;
+  pump_until([&] { return std::chrono::steady_clock::now() > end; });
+}
+
+class Client {
+ public:
+  explicit Client(unsigned port) : fd_(socket(AF_INET, SOCK_STREAM, 0)) {
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_port = htons(static_cast<std::uint16_t>(port));
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    connected_ = fd_ >= 0 && connect(fd_, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
+  }
+  ~Client() { close(); }
+  Client(const Client&) = delete;
+  Client& operator=(const Client&) = delete;
+
+  bool connected() const { return connected_; }
+  void send_text(std::string_view text) const { ASSERT_EQ(::send(fd_, text.data(), text.size(), MSG_NOSIGNAL), ssize_t(text.size())); }
+  void ask(std::string_view path) const {
+    send_text("GET " + std::string(path) + " HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+  }
+  // What has arrived, without waiting.
+  std::string received() {
+    char buffer[4096];
+    ssize_t n;
+    while ((n = recv(fd_, buffer, sizeof buffer, MSG_DONTWAIT)) > 0) text_.append(buffer, static_cast<std::size_t>(n));
+    if (n == 0) ended_ = true;
+    return text_;
+  }
+  bool closed_by_host() {
+    received();
+    return ended_;
+  }
+  void close() {
+    if (fd_ >= 0) ::close(fd_);
+    fd_ = -1;
+  }
+
+ private:
+  int fd_;
+  bool connected_ = false;
+  bool ended_ = false;
+  std::string text_;
+};
+
+// Whether the client has received `replies` answers of status 200, the last
+// one ending with `body`.
+bool answered(Client& c, std::string_view body, int replies = 1) {
+  const std::string text = c.received();
+  int found = 0;
+  for (auto at = text.find("HTTP/1.1 200"); at != std::string::npos; at = text.find("HTTP/1.1 200", at + 1)) ++found;
+  return found == replies && text.ends_with(body);
+}
+
+TEST(ConnectionKeeper, ClosesIdleAndHalfSentConnectionsAndKeepsThoseBeingAnswered) {
+  KeptServer server({150ms, 16, 50ms});
+  Client idle(server.port()), half_sent(server.port()), reused(server.port()), answering(server.port()),
+      gone(server.port());
+  half_sent.send_text("POST /ipc/update HTTP/1.1\r\nHost: 127.0.0.1\r\nContent-Length: 100\r\n\r\n{\"params\":");
+  answering.ask("/slow");
+  // Two requests in a row on one connection: it stays open between them.
+  reused.ask("/first");
+  ASSERT_TRUE(pump_until([&] { return answered(reused, "ok"); }));
+  reused.ask("/second");
+  ASSERT_TRUE(pump_until([&] { return answered(reused, "ok", 2); }));
+  ASSERT_TRUE(pump_until([&] { return server.waiting() == 1; }));
+  // A client that leaves after its answer: the server stops watching a
+  // connection between requests, so only the time-out frees it.
+  gone.ask("/once");
+  ASSERT_TRUE(pump_until([&] { return answered(gone, "ok"); }));
+  gone.close();
+
+  ASSERT_TRUE(pump_until([&] { return idle.closed_by_host() && half_sent.closed_by_host() && reused.closed_by_host(); }));
+  pump_for(300ms);  // twice the time-out
+  EXPECT_FALSE(answering.closed_by_host());
+  EXPECT_TRUE(pump_until([&] { return server.open_connections() == 1; })) << "the closed connections are released";
+  server.answer_slow();
+  EXPECT_TRUE(pump_until([&] { return answered(answering, "late"); }));
+}
+
+TEST(ConnectionKeeper, OverTheCapClosesTheLongestIdleOrTheNewcomer) {
+  KeptServer server({60s, 2, 50ms});
+  Client first(server.port());
+  ASSERT_TRUE(pump_until([&] { return server.open_connections() == 1; }));
+  Client second(server.port());
+  ASSERT_TRUE(pump_until([&] { return server.open_connections() == 2; }));
+  Client third(server.port());
+  ASSERT_TRUE(pump_until([&] { return first.closed_by_host(); }));
+  EXPECT_FALSE(second.closed_by_host());
+  EXPECT_FALSE(third.closed_by_host());
+
+  // Both kept connections busy: nothing may be closed but the newcomer.
+  second.ask("/slow");
+  third.ask("/slow");
+  ASSERT_TRUE(pump_until([&] { return server.waiting() == 2; }));
+  Client fourth(server.port());
+  ASSERT_TRUE(pump_until([&] { return fourth.closed_by_host(); }));
+  server.answer_slow();
+  EXPECT_TRUE(pump_until([&] { return answered(second, "late") && answered(third, "late"); }));
+}
+
+// Lowers the process's descriptor limit for one test.
+class DescriptorLimit {
+ public:
+  explicit DescriptorLimit(rlim_t spare) {
+    getrlimit(RLIMIT_NOFILE, &saved_);
+    rlimit lowered = saved_;
+    lowered.rlim_cur = open_descriptors() + spare;
+    setrlimit(RLIMIT_NOFILE, &lowered);
+  }
+  ~DescriptorLimit() { setrlimit(RLIMIT_NOFILE, &saved_); }
+
+ private:
+  static rlim_t open_descriptors() {
+    rlim_t n = 0;
+    for ([[maybe_unused]] const auto& entry : std::filesystem::directory_iterator("/proc/self/fd")) ++n;
+    return n;
+  }
+  rlimit saved_{};
+};
+
+TEST(ConnectionKeeper, AcceptsAgainOnceDescriptorsAreFreed) {
+  KeptServer server({60s, 64, 50ms});
+  {
+    // Twelve clients on a limit of eighteen spare descriptors: the server
+    // runs out after six.
+    DescriptorLimit limit(18);
+    std::vector<std::unique_ptr<Client>> crowd;
+    for (int i = 0; i < 12; ++i) crowd.push_back(std::make_unique<Client>(server.port()));
+    pump_for(300ms);
+    EXPECT_LT(server.open_connections(), 12u);
+    crowd.clear();
+    Client late(server.port());
+    ASSERT_TRUE(late.connected());
+    late.ask("/after");
+    EXPECT_TRUE(pump_until([&] { return answered(late, "ok"); }));
+  }
+  EXPECT_TRUE(pump_until([&] { return server.open_connections() == 1; }));
+}
+
+}  // namespace
+}  // namespace vibrel::shell
