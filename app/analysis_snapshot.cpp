@@ -15,10 +15,10 @@
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
 #include "physics/model/developed_length.hpp"
-#include "physics/model/envelope.hpp"
 #include "physics/model/labels.hpp"
-#include "physics/model/partials.hpp"
-#include "physics/model/synth.hpp"
+#include "physics/model/sound/envelope.hpp"
+#include "physics/model/sound/partials.hpp"
+#include "physics/model/sound/synth.hpp"
 #include "physics/section/cut_polygon.hpp"
 
 namespace vibrel {

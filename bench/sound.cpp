@@ -4,12 +4,12 @@
 #include <vector>
 
 #include "physics/model/annotate_fe_modes.hpp"
-#include "physics/model/bode.hpp"
 #include "physics/model/build_model.hpp"
-#include "physics/model/motion.hpp"
 #include "physics/model/solve_fe.hpp"
-#include "physics/model/spectrum.hpp"
-#include "physics/model/synth.hpp"
+#include "physics/model/sound/bode.hpp"
+#include "physics/model/sound/motion.hpp"
+#include "physics/model/sound/spectrum.hpp"
+#include "physics/model/sound/synth.hpp"
 
 namespace vibrel {
 namespace {

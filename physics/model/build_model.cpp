@@ -7,7 +7,7 @@
 #include "physics/beam/beta_l.hpp"
 #include "physics/model/float32.hpp"
 #include "physics/model/labels.hpp"
-#include "physics/model/loss_factor.hpp"
+#include "physics/model/sound/loss_factor.hpp"
 #include "physics/section/polygon_props.hpp"
 #include "physics/section/section_polygon.hpp"
 

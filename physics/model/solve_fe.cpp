@@ -2,7 +2,7 @@
 
 #include "physics/curve/curve.hpp"
 #include "physics/model/key_text.hpp"
-#include "physics/model/milled_sections.hpp"
+#include "physics/model/milling/milled_sections.hpp"
 
 #include <fmt/format.h>
 
