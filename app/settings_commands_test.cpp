@@ -7,9 +7,9 @@
 #include <sstream>
 
 #include "app/commands.hpp"
+#include "app/host_test_support.hpp"
 #include "app/settings_file.hpp"
 #include "app/temp_folder_test_support.hpp"
-#include "app/test_host.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {

@@ -3,8 +3,8 @@
 #include <cstdio>
 
 #include "app/commands.hpp"
+#include "app/host_test_support.hpp"
 #include "app/params_arg.hpp"
-#include "app/test_host.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {

@@ -8,9 +8,9 @@
 #include <fstream>
 #include <thread>
 
+#include "app/host_test_support.hpp"
 #include "app/temp_folder_test_support.hpp"
-#include "app/test_host.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {

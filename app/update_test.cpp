@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {

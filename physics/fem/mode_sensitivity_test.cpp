@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "physics/fem/dense_reference.hpp"
+#include "physics/fem/dense_reference_test_support.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/section/polygon_props.hpp"
 

@@ -4,7 +4,7 @@
 
 #include <cmath>
 
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {

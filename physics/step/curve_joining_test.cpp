@@ -5,7 +5,7 @@
 #include <cmath>
 #include <string>
 
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {

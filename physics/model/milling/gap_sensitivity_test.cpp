@@ -7,7 +7,7 @@
 
 #include "physics/curve/curve.hpp"
 #include "physics/model/build_model.hpp"
-#include "physics/model/milling/dense_doublet.hpp"
+#include "physics/model/milling/dense_doublet_test_support.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/milled_sections.hpp"
 

@@ -5,7 +5,7 @@
 #include <atomic>
 #include <string>
 
-#include "physics/model/milling/dense_doublet.hpp"
+#include "physics/model/milling/dense_doublet_test_support.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/unison_depth.hpp"
 #include "physics/model/record_cases_test_support.hpp"

@@ -10,7 +10,7 @@
 #include <fmt/format.h>
 
 #include "physics/step/solid/test_solid.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {

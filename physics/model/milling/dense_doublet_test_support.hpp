@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "physics/curve/curve.hpp"
-#include "physics/fem/dense_reference.hpp"
+#include "physics/fem/dense_reference_test_support.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/milled_sections.hpp"
