@@ -7,6 +7,7 @@
 
 #include "physics/curve/curve.hpp"
 #include "physics/fem/dense_reference_test_support.hpp"
+#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/milled_sections.hpp"
@@ -36,7 +37,7 @@ inline FeModel fe_model_of(const Params& p) {
         milled_sections(p, dx, uncut_element_section(model.section_props), *model.section_outline,
                         model.section_props, p.fe_elements);
   }
-  m.section_angle = p.section_angle_deg * 0.017453292519943295;
+  m.section_angle = p.section_angle_deg * kRadPerDeg;
   m.fixation = p.fixation;
   return m;
 }
@@ -44,7 +45,7 @@ inline FeModel fe_model_of(const Params& p) {
 // Frequencies (Hz) at the doublet's two places of the densely solved modes.
 inline std::array<double, 2> dense_doublet_hz(const Params& p, Doublet d) {
   const std::vector<double> lambda = dense_eigenvalues(fe_model_of(p));
-  const auto hz = [](double l) { return std::sqrt(std::max(l, 0.0)) / 6.283185307179586; };
+  const auto hz = [](double l) { return std::sqrt(std::max(l, 0.0)) / kTwoPi; };
   return {hz(lambda[d.lower]), hz(lambda[d.upper])};
 }
 

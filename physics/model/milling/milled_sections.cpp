@@ -1,5 +1,6 @@
 #include "physics/model/milling/milled_sections.hpp"
 
+#include "physics/model/angle.hpp"
 #include "physics/section/cut_polygon.hpp"
 
 #include <algorithm>
@@ -7,8 +8,6 @@
 
 namespace vibrel {
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 // Exact comparison in which NaN never equals anything.
 bool same(const ElementSection& a, const ElementSection& b) {
@@ -43,7 +42,7 @@ ElementSection milled_element_section(const Params& p, double dx, const ElementS
   const auto depth = cut_depth_profile(p, dx, e);
   if (std::none_of(depth.begin(), depth.end(), [](double d) { return d > 0.0; })) return uncut;
 
-  const double a = (p.cut_angle_deg + p.section_angle_deg) * kDegToRad;
+  const double a = (p.cut_angle_deg + p.section_angle_deg) * kRadPerDeg;
   const Point2 dir{std::cos(a), -std::sin(a)};
   double area = 0, ip = 0, inv_j = 0, nxx = 0, nyy = 0, nxy = 0;
   for (double d : depth) {

@@ -12,6 +12,7 @@
 #include "physics/curve/curve.hpp"
 #include "physics/fem/fe_model.hpp"
 #include "physics/fem/solve_modes.hpp"
+#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/doublet_gap.hpp"
 #include "physics/model/milling/gap_search.hpp"
@@ -54,7 +55,7 @@ FeModel uncut_fe_model(const Params& p, const Model& model, const Curve& centre_
   m.nodes.points = resample_curve(centre_line, p.fe_elements);
   m.section = model.section_props;
   m.material = material_in_force(p).fields;
-  m.section_angle = p.section_angle_deg * 0.017453292519943295;
+  m.section_angle = p.section_angle_deg * kRadPerDeg;
   m.fixation = p.fixation;
   return m;
 }

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "physics/model/angle.hpp"
+
 namespace vibrel {
 
 double quarter_width(std::span<const Point2> outline, double angle_rad) {
@@ -20,7 +22,7 @@ double quarter_width(std::span<const Point2> outline, double angle_rad) {
 }
 
 double cutting_angle_rad(const Params& params) {
-  return (params.cut_angle_deg + params.section_angle_deg) * 0.017453292519943295;
+  return (params.cut_angle_deg + params.section_angle_deg) * kRadPerDeg;
 }
 
 }  // namespace vibrel

@@ -8,12 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/key_text.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kDegPerRad = 57.29577951308232;
 constexpr std::size_t kLogSteps = 2000;
 constexpr int kRefineHalfWidth = 40;
 

@@ -10,10 +10,10 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 // One mode at 100 Hz with loss factor 0.01, unit strike amplitude.
-const ModalTerm kOneMode{100, 1 / ((2 * kPi * 100) * (2 * kPi * 100)), 0.01, 0};
+const ModalTerm kOneMode{100, 1 / ((2 * pi * 100) * (2 * pi * 100)), 0.01, 0};
 
 // Closed form of a single hysteretic mode relative to its resonance peak A/g:
 // level -10 log10((d^2 + g^2) / g^2), phase -atan2(g, d).
@@ -87,7 +87,7 @@ FeModeInfo row(double freq, double amp, double tau, std::string label = "EL1 · 
 // The single mode of the closed-form table: f 100 Hz, amp 1, g = 0.01.
 Model one_mode_model() {
   Model m;
-  m.fe_rows = {row(100, 1, 1 / (kPi * 100 * 0.01))};
+  m.fe_rows = {row(100, 1, 1 / (pi * 100 * 0.01))};
   return m;
 }
 

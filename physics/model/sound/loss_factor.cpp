@@ -3,19 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace vibrel {
 
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kRoomTemperature = 293;  // K
 
 double thermoelastic(double area_mm2, const Fields& m, double freq_hz, double i_m4) {
   const double diffusivity = m.k / (m.rho * m.c);
   const double strength = m.e * m.alpha * m.alpha * kRoomTemperature / (m.rho * m.c);
   const double h = std::sqrt(12 * i_m4 / (area_mm2 * 1e-6));
-  const double xi = h * std::sqrt(2 * kPi * freq_hz / (2 * diffusivity));
+  const double xi = h * std::sqrt(2 * std::numbers::pi * freq_hz / (2 * diffusivity));
   double factor;
   if (xi < 0.001) {
     factor = xi * xi / 5;  // small-xi limit; the closed form cancels to noise here
@@ -61,6 +61,6 @@ double loss_factor(double eta_override, const Outline& outline, double area_mm2,
   return eta_heel + (eta_air + (eta_ted + eta_mat));
 }
 
-double decay_time(double freq_hz, double eta) { return 1 / (kPi * freq_hz * std::max(eta, 1e-12)); }
+double decay_time(double freq_hz, double eta) { return 1 / (std::numbers::pi * freq_hz * std::max(eta, 1e-12)); }
 
 }  // namespace vibrel

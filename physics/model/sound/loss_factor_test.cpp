@@ -10,7 +10,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 const Fields kSteel = kMaterials[0].fields;
 
 // Independent evaluation of the worked example's pieces (square 1 mm, 1000 Hz).
@@ -21,7 +21,7 @@ TEST(LossFactor, WorkedExampleSquare) {
   EXPECT_NEAR(chi / 1.29988e-5, 1, 5e-6);
   const double delta = 2e11 * 1.2e-5 * 1.2e-5 * 293 / (7850 * 490.0);
   EXPECT_NEAR(delta / 2.193787e-3, 1, 5e-7);
-  const double xi = 0.001 * std::sqrt(2 * kPi * 1000 / (2 * chi));
+  const double xi = 0.001 * std::sqrt(2 * pi * 1000 / (2 * chi));
   EXPECT_NEAR(xi, 15.5461, 5e-5);
   // Zener-type factor of a plate: 6/xi^2 - 6/xi^3 (sinh xi + sin xi)/(cosh xi + cos xi).
   const double f = 6 / (xi * xi) - 6 / std::pow(xi, 3) * (std::sinh(xi) + std::sin(xi)) /
@@ -46,9 +46,9 @@ TEST(LossFactor, RectangleTable) {
       {0, 11.25e-12, 100, 1.930743e-4, 16.48639},
       {0, 11.25e-12, 1000, 1.171836e-4, 2.71634},
       {0, 11.25e-12, 5000, 1.061972e-4, 0.59947},
-      {kPi / 2, 31.25e-12, 100, 1.435147e-4, 0},
-      {kPi / 2, 31.25e-12, 1000, 1.089700e-4, 0},
-      {kPi / 2, 31.25e-12, 5000, 1.034450e-4, 0},
+      {pi / 2, 31.25e-12, 100, 1.435147e-4, 0},
+      {pi / 2, 31.25e-12, 1000, 1.089700e-4, 0},
+      {pi / 2, 31.25e-12, 5000, 1.034450e-4, 0},
   };
   for (const auto& c : cases) {
     const double eta = loss_factor(0, rect, 15, kSteel, c.f, c.phi, c.i, 0);
@@ -86,7 +86,7 @@ TEST(LossFactor, ThermoelasticLimits) {
   // xi = h sqrt(pi f / chi): pick f for a given xi with h = 1 mm.
   const double chi = 50 / (7850 * 490.0);
   auto at_xi = [&](double xi) {
-    const double f = xi * xi * chi / (kPi * 1e-6);
+    const double f = xi * xi * chi / (pi * 1e-6);
     return loss_factor(0, {}, 1, no_mat, f, 0, 1e-12 / 12, 0) / delta;
   };
   EXPECT_NEAR(at_xi(0.000999), 0.000999 * 0.000999 / 5, 1e-16);

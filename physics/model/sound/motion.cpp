@@ -6,6 +6,7 @@
 
 #include "physics/curve/curve.hpp"
 #include "physics/model/count.hpp"
+#include "physics/model/point3.hpp"
 #include "physics/model/sound/motion_steps.hpp"
 
 namespace vibrel {
@@ -20,8 +21,6 @@ struct MotionTerm {
   double omega;  // rad/s
   double tau;    // s
 };
-
-double dot(const Point3& a, const Triple& b) { return a[0] * b[0] + a[1] * b[1] + a[2] * b[2]; }
 
 // The displacement of mode `t` at node `n`, mm.
 Triple displacement_mm(const FeSolution& s, const MotionTerm& t, std::size_t n) {
@@ -55,9 +54,9 @@ std::vector<Triple> node_envelope(const FeSolution& s, const std::vector<MotionT
     const ElementFrame& f = s.frames[std::min(n, s.frames.size() - 1)];  // the last node: the last element
     for (const MotionTerm& t : terms) {
       const Triple u = displacement_mm(s, t, n);
-      envelope[n][0] += std::abs(dot(f.t, u));
-      envelope[n][1] += std::abs(dot(f.n, u));
-      envelope[n][2] += std::abs(dot(f.b, u));
+      envelope[n][0] += std::abs(vec3::dot(f.t, u));
+      envelope[n][1] += std::abs(vec3::dot(f.n, u));
+      envelope[n][2] += std::abs(vec3::dot(f.b, u));
     }
   }
   return envelope;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 #include <vector>
 
 namespace vibrel {
@@ -42,7 +43,7 @@ TEST(MotionSteps, MatchesDirectEvaluationWithin1e9) {
   for (int i = 0; i < 32; ++i) {
     const double f = 80.0 * (i + 1) * (i + 1) + 13.7 * i;
     terms.push_back({{std::cos(i * 0.7) / (i + 1), std::sin(i * 0.3) / (i + 1), 0.01 * (i % 5 - 2)},
-                     2 * 3.141592653589793 * f, 0.02 + 0.4 / (1 + i % 9)});
+                     2 * std::numbers::pi * f, 0.02 + 0.4 / (1 + i % 9)});
   }
   const double rate = 160000;
   for (const auto& [samples, step_len] : {std::pair<std::size_t, std::size_t>{80000, 133}, {30000, 9001}}) {

@@ -5,6 +5,7 @@
 #include <cmath>
 #include <vector>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 
 namespace vibrel {
@@ -65,7 +66,7 @@ TEST(PartialsBelow, TheAudibleLimitIsStrict) {
 TEST(StrikePartials, StraightAlongAxisOne) {
   Params p;
   const Model probe = build_model(p);
-  p.strike_deg = probe.section_props.theta1 / 0.017453292519943295;
+  p.strike_deg = probe.section_props.theta1 / kRadPerDeg;
   const Model m = build_model(p);
   ASSERT_NEAR(m.strike_dir[0], 1, 1e-12);
   ASSERT_NEAR(m.strike_dir[1], 0, 1e-12);

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <numbers>
 #include <string>
 #include <vector>
 
@@ -66,7 +67,7 @@ TEST(WavBytes, PythonReadsClampedRoundedFrames) {
 TEST(WavBytes, SoxReadsALongSound) {
   std::vector<float> samples(120000);
   for (std::size_t k = 0; k < samples.size(); ++k)
-    samples[k] = static_cast<float>(0.8 * std::sin(2 * 3.141592653589793 * 440 * k / 48000.0));
+    samples[k] = static_cast<float>(0.8 * std::sin(2 * std::numbers::pi * 440 * k / 48000.0));
   const auto b = wav_bytes(samples);
   ASSERT_EQ(b.size(), 240044u);
   EXPECT_EQ(u32_at(b, 4), 240036u);

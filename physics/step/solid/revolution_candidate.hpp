@@ -12,8 +12,8 @@
 #include <vector>
 
 #include "physics/model/params.hpp"
+#include "physics/model/point3.hpp"
 #include "physics/model/result.hpp"
-#include "physics/step/point3.hpp"
 
 namespace vibrel {
 

@@ -1,12 +1,17 @@
 #pragma once
-// Points and vectors of the STEP import: three 64-bit floats, in millimetres
-// for points. The helpers avoid overflow where file values may be huge.
+// Points and vectors in space, and the few vector operations the program
+// needs. The helpers avoid overflow where file values may be huge.
 #include <algorithm>
 #include <array>
 #include <cmath>
 
 namespace vibrel {
 
+// A point or a vector in space, [x, y, z], 64-bit floats. The unit follows
+// the layer that holds it: millimetres at the boundary (the settings'
+// imported centre line, the STEP import and its replies), metres inside the
+// physics (the centre line, the finite-element nodes), none for a direction.
+// Each record that holds one says which.
 using Point3 = std::array<double, 3>;
 
 namespace vec3 {
