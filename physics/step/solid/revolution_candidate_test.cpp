@@ -33,6 +33,8 @@ TEST(RevolutionCandidate, Usability) {
       {"30 mm against 28.28", body(kSquare, 0.6), true},
       {"28 mm against 28.28", body(kSquare, 0.56), false},
       {"a whole ring", body(kSquare, 2 * pi), false},
+      {"within 1e-9 rad of a whole ring", body(kSquare, 2 * pi - 0.5e-9), false},
+      {"1.5e-9 rad short of a whole ring", body(kSquare, 2 * pi - 1.5e-9), true},
       {"both ends joined", body(kSquare, 1, true, true), false},
       {"start joined", body(kSquare, 1, true, false), true},
       {"end joined", body(kSquare, 1, false, true), true},
