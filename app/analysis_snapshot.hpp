@@ -10,7 +10,7 @@
 
 #include "app/app_state.hpp"
 #include "physics/model/model.hpp"
-#include "physics/model/spectrum.hpp"
+#include "physics/model/sound/spectrum.hpp"
 
 namespace vibrel {
 

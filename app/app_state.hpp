@@ -12,10 +12,10 @@
 
 #include "app/solve_queue.hpp"
 #include "physics/fem/solve_modes.hpp"
-#include "physics/model/bode.hpp"
-#include "physics/model/motion.hpp"
-#include "physics/model/filters.hpp"
-#include "physics/model/partial.hpp"
+#include "physics/model/sound/bode.hpp"
+#include "physics/model/sound/motion.hpp"
+#include "physics/model/sound/filters.hpp"
+#include "physics/model/sound/partial.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace vibrel {

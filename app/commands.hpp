@@ -10,7 +10,7 @@
 #include "app/json_writer.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/partial.hpp"
+#include "physics/model/sound/partial.hpp"
 #include "shell/args.hpp"
 
 namespace vibrel {

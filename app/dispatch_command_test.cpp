@@ -2,7 +2,7 @@
 
 #include <gtest/gtest.h>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "shell/refusals.hpp"
 

@@ -15,9 +15,9 @@
 #include "app/report/report_chart.hpp"
 #include "app/report/report_sections.hpp"
 #include "app/write_replacing.hpp"
-#include "physics/model/bode.hpp"
 #include "physics/model/developed_length.hpp"
-#include "physics/model/motion.hpp"
+#include "physics/model/sound/bode.hpp"
+#include "physics/model/sound/motion.hpp"
 #include "physics/model/wire_mass.hpp"
 
 namespace vibrel {

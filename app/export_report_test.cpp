@@ -11,7 +11,7 @@
 #include <sstream>
 
 #include "app/temp_folder_test_support.hpp"
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "app/model_for_params.hpp"
 #include "physics/model/params_json.hpp"
 

@@ -6,8 +6,8 @@
 #include <thread>
 
 #include "app/commands.hpp"
+#include "app/host_test_support.hpp"
 #include "app/model_for_params.hpp"
-#include "app/test_host.hpp"
 
 namespace vibrel {
 namespace {

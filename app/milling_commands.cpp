@@ -4,8 +4,8 @@
 #include <fmt/format.h>
 
 #include "app/commands.hpp"
-#include "physics/model/plan_cut.hpp"
-#include "physics/model/unison_depth.hpp"
+#include "physics/model/milling/plan_cut.hpp"
+#include "physics/model/milling/unison_depth.hpp"
 
 namespace vibrel {
 

@@ -2,7 +2,7 @@
 
 #include <thread>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 
 namespace vibrel {
 namespace {

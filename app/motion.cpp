@@ -8,8 +8,8 @@
 #include "app/commands.hpp"
 #include "app/model_for_params.hpp"
 #include "app/reply_records.hpp"
-#include "physics/model/bode.hpp"
-#include "physics/model/motion.hpp"
+#include "physics/model/sound/bode.hpp"
+#include "physics/model/sound/motion.hpp"
 
 namespace vibrel {
 

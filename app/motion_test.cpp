@@ -3,8 +3,8 @@
 #include <set>
 #include <string>
 
+#include "app/host_test_support.hpp"
 #include "app/model_for_params.hpp"
-#include "app/test_host.hpp"
 
 namespace vibrel {
 namespace {

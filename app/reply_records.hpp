@@ -12,7 +12,7 @@
 #include "app/json_writer.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/strike_response.hpp"
+#include "physics/model/sound/strike_response.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {

@@ -7,9 +7,10 @@
 #include <sstream>
 
 #include "app/commands.hpp"
+#include "app/host_test_support.hpp"
 #include "app/settings_file.hpp"
 #include "app/temp_folder_test_support.hpp"
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 

@@ -9,8 +9,8 @@
 
 #include "app/commands.hpp"
 #include "app/write_replacing.hpp"
-#include "physics/model/synth.hpp"
-#include "physics/model/wav.hpp"
+#include "physics/model/sound/synth.hpp"
+#include "physics/model/sound/wav.hpp"
 
 namespace vibrel {
 

@@ -5,7 +5,7 @@
 #include <fstream>
 
 #include "app/commands.hpp"
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 
 namespace vibrel {
 namespace {

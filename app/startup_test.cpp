@@ -3,8 +3,9 @@
 #include <cstdio>
 
 #include "app/commands.hpp"
+#include "app/host_test_support.hpp"
 #include "app/params_arg.hpp"
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 

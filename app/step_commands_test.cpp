@@ -2,15 +2,16 @@
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cmath>
 #include <filesystem>
-#include <array>
 #include <fstream>
+#include <numbers>
 #include <thread>
 
+#include "app/host_test_support.hpp"
 #include "app/temp_folder_test_support.hpp"
-#include "app/test_host.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
@@ -165,7 +166,7 @@ TEST(StepCommands, HeelBarGivesItsVibrelBothWaysAndItsSupport) {
   const json& bar = reply["bodies"][0];
   EXPECT_NEAR(bar["radius"].get<double>(), 50.0, 1e-9);
   EXPECT_NEAR(bar["start"].get<double>(), 0.0, 1e-9);
-  EXPECT_NEAR(bar["sweep"].get<double>(), M_PI / 2, 1e-9);
+  EXPECT_NEAR(bar["sweep"].get<double>(), std::numbers::pi / 2, 1e-9);
   EXPECT_EQ(bar["reverse"], true);
   ASSERT_EQ(bar["gong"].size(), 2u);
   const struct {
@@ -179,7 +180,7 @@ TEST(StepCommands, HeelBarGivesItsVibrelBothWaysAndItsSupport) {
       EXPECT_NEAR(line.front()[k].get<double>(), ends[side].heel[k], 1e-9);
       EXPECT_NEAR(line.back()[k].get<double>(), ends[side].tip[k], 1e-9);
     }
-    EXPECT_NEAR(length_of(line), 25 * M_PI, 0.001);
+    EXPECT_NEAR(length_of(line), 25 * std::numbers::pi, 0.001);
     for (const json& p : bar["gong"][side]["section"]) {
       EXPECT_NEAR(std::abs(p[0].get<double>()), 2.0, 1e-9);
       EXPECT_NEAR(std::abs(p[1].get<double>()), 2.0, 1e-9);

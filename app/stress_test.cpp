@@ -7,7 +7,7 @@
 #include <atomic>
 #include <thread>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 
 namespace vibrel {
 namespace {

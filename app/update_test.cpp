@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "physics/beam/steel_strip_test_support.hpp"
 #include "physics/fem/solve_modes.hpp"
 #include "physics/model/params_json.hpp"
@@ -126,7 +126,6 @@ TEST(Update, ArrayFormEqualsObjectForm) {
 }
 
 
-constexpr double kPi = std::numbers::pi;
 
 TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
   // The target is what the same wire sounds at 60 mm: the Euler-Bernoulli
@@ -135,7 +134,7 @@ TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
     int fixation;
     std::uint64_t mode, axis;
     double b;  // root of the characteristic equation
-  } cases[] = {{0, 0, 0, 1.8751040687}, {0, 2, 1, 7.8547574382}, {3, 1, 0, 2 * kPi}, {1, 0, 1, 4.7300407449}};
+  } cases[] = {{0, 0, 0, 1.8751040687}, {0, 2, 1, 7.8547574382}, {3, 1, 0, 2 * std::numbers::pi}, {1, 0, 1, 4.7300407449}};
   TestHost host;
   for (const auto& c : cases) {
     const bool axis1 = c.axis == 0;
@@ -162,7 +161,7 @@ TEST(UpdateValues, CutListsTheElementsTheCutterReaches) {
   // An arc of radius 60/π mm over 300° is 100 mm long: 100 elements of 1 mm,
   // middles at e + 0.5. A cutter of radius 1 sunk 0.1 mm reaches 0.4359 mm
   // beyond the flat bottom of its pass and leaves 0.9 of the 1 mm square.
-  const nlohmann::json arc{{"form", "Arc"},        {"arc_radius_mm", 60 / kPi}, {"arc_angle_deg", 300.0},
+  const nlohmann::json arc{{"form", "Arc"},        {"arc_radius_mm", 60 / std::numbers::pi}, {"arc_angle_deg", 300.0},
                            {"fe_elements", 100},   {"shape", "Rectangle"},      {"rect", {1.0, 1.0}},
                            {"cut_depth_mm", 0.1},  {"cut_diameter_mm", 2.0},    {"sound_seconds", 0.1}};
   const struct {
@@ -268,8 +267,8 @@ TEST(UpdateValues, EnvelopeFollowsTheSumOfTheTwoPartials) {
     double swing = 0;
     for (int k = -500; k <= 500; ++k) {
       const double u = std::max(0.0, t + k * 1e-6);
-      swing = std::max(swing, std::abs(0.36 * std::exp(-u / tau1) * std::cos(2 * kPi * 1000 * u) +
-                                       0.64 * std::exp(-u / tau2) * std::cos(2 * kPi * 1004 * u)));
+      swing = std::max(swing, std::abs(0.36 * std::exp(-u / tau1) * std::cos(2 * std::numbers::pi * 1000 * u) +
+                                       0.64 * std::exp(-u / tau2) * std::cos(2 * std::numbers::pi * 1004 * u)));
     }
     EXPECT_NEAR(env[i][1].get<double>(), swing, 0.02) << t;
   }

@@ -3,10 +3,10 @@
 // close to the worst case) and the depth to unison of a round arc.
 #include <benchmark/benchmark.h>
 
+#include "physics/model/milling/plan_cut.hpp"
+#include "physics/model/milling/solve_tally.hpp"
+#include "physics/model/milling/unison_depth.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/plan_cut.hpp"
-#include "physics/model/solve_tally.hpp"
-#include "physics/model/unison_depth.hpp"
 
 namespace vibrel {
 namespace {

@@ -1,15 +1,16 @@
 // Timings of the sound and response computations, one core.
 #include <benchmark/benchmark.h>
+#include <numbers>
 
 #include <vector>
 
 #include "physics/model/annotate_fe_modes.hpp"
-#include "physics/model/bode.hpp"
 #include "physics/model/build_model.hpp"
-#include "physics/model/motion.hpp"
 #include "physics/model/solve_fe.hpp"
-#include "physics/model/spectrum.hpp"
-#include "physics/model/synth.hpp"
+#include "physics/model/sound/bode.hpp"
+#include "physics/model/sound/motion.hpp"
+#include "physics/model/sound/spectrum.hpp"
+#include "physics/model/sound/synth.hpp"
 
 namespace vibrel {
 namespace {
@@ -53,7 +54,7 @@ void BM_BodePoints(benchmark::State& state) {
     FeModeInfo r;
     r.freq = 60.0 * (1 + i) * (1 + i) * 0.31 + 40 * i;
     r.amp = 1.0 / (1 + i % 5);
-    r.tau = 1 / (3.141592653589793 * r.freq * 1e-3);
+    r.tau = 1 / (std::numbers::pi * r.freq * 1e-3);
     m.fe_rows.push_back(r);
   }
   for (auto _ : state) benchmark::DoNotOptimize(bode_points(m));

@@ -4,7 +4,7 @@
 
 #include <future>
 
-#include "app/test_host.hpp"
+#include "app/host_test_support.hpp"
 #include "config/app_config.hpp"
 #include "shell/updater.hpp"
 

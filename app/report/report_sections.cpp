@@ -10,13 +10,13 @@
 #include "app/report/report_blocks.hpp"
 #include "app/report/report_chart.hpp"
 #include "app/report/report_number.hpp"
+#include "physics/model/angle.hpp"
 #include "physics/section/stiffness_rose.hpp"
 
 namespace vibrel {
 
 namespace {
 
-constexpr double degrees_per_radian = 57.29577951308232;
 // The long series become one path segment per point: thinned to this many.
 constexpr std::size_t chart_points_max = 1500;
 
@@ -59,7 +59,7 @@ void draw_section(ReportCanvas& c, const ReportSection& section) {
   // at the top of the page the figure's room check started.
   const double y0 = c.cursor_y;
   const SectionProps& sp = section.props;
-  const double theta_deg = sp.theta1 * degrees_per_radian;
+  const double theta_deg = sp.theta1 * kDegPerRad;
   draw_row(c, "aire", fixed_text(sp.area, 4) + " mm²");
   draw_row(c, "I₁, axe 1 · note basse", fmt::format("{} mm⁴ à {}°", fixed_text(sp.i1, 5), fixed_text(theta_deg, 1)));
   draw_row(c, "I₂, axe 2 · note haute",

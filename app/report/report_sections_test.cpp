@@ -2,6 +2,7 @@
 // not share our code: Poppler's utilities and qpdf.
 
 #include <gtest/gtest.h>
+#include <numbers>
 #include <unistd.h>
 
 #include <cmath>
@@ -35,7 +36,7 @@ Report base_report(Form form) {
   r.summary = {"arc de cercle", "rayon 15.00 mm, angle 300.0°", "fil rond", "diamètre 0.600 mm",
                "encastré – libre", 78.5398, 0.1742};
   for (int k = 0; k < 24; ++k) {
-    const double a = 2 * M_PI * k / 24;
+    const double a = 2 * std::numbers::pi * k / 24;
     r.section.polygon.push_back({0.3 * std::cos(a), 0.3 * std::sin(a)});
   }
   r.section.props.area = 0.2827;
@@ -54,7 +55,7 @@ Report arc_report() {
   r.fe = {fe_row("EL1 · plan xy", 440, inf), fe_row("EL1 · selon z", 25000, 1)};
   for (int k = 2; k <= 40; ++k) r.fe.push_back(fe_row("EL" + std::to_string(k) + " · selon z", 440.0 * k, 0.5));
   StrikeResponse s{"EL4 · plan xy", "EL4 · selon z", 0.36, 0.64, 3, 1200, 0.5625, "« whoua-whoua » net", {}};
-  for (int k = 0; k < 600; ++k) s.env.push_back({k * 0.005, std::abs(std::cos(M_PI * 3 * k * 0.005))});
+  for (int k = 0; k < 600; ++k) s.env.push_back({k * 0.005, std::abs(std::cos(std::numbers::pi * 3 * k * 0.005))});
   r.strike_response = s;
   ReportMotion m{0.02, 78.5, {0.004, 0.25, 0.1}, {}, {}, {}};
   for (int k = 0; k < 600; ++k) {

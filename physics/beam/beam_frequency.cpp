@@ -1,21 +1,18 @@
 #include "physics/beam/beam_frequency.hpp"
 
 #include <cmath>
+#include <numbers>
 
 #include "physics/beam/beta_l.hpp"
 
 namespace vibrel {
-
-namespace {
-constexpr double kPi = 3.141592653589793;
-}
 
 double shear_modulus(double e, double nu) { return e / ((nu + 1) * 2); }
 
 double bar_celerity(double e, double rho) { return std::sqrt(e / rho); }
 
 double euler_bernoulli_hz(double b, double length, double e, double i, double rho, double area) {
-  return b * b / (2 * kPi * length * length) * std::sqrt(e * i / (rho * area));
+  return b * b / (2 * std::numbers::pi * length * length) * std::sqrt(e * i / (rho * area));
 }
 
 double timoshenko_hz(double f_eb, double b, double length, double i, double area, double e,

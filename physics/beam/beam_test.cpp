@@ -11,7 +11,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 constexpr Fixation kAll[] = {Fixation::ClampedFree, Fixation::ClampedClamped,
                              Fixation::ClampedPinned, Fixation::PinnedPinned, Fixation::FreeFree};
 
@@ -54,7 +54,7 @@ TEST(BetaL, RootsOfTheCharacteristicEquations) {
       {Fixation::ClampedClamped, {4.730040745, 7.853204624, 10.99560784}},
       {Fixation::FreeFree, {4.730040745, 7.853204624, 10.99560784}},
       {Fixation::ClampedPinned, {3.926602312, 7.068582746, 10.21017612}},
-      {Fixation::PinnedPinned, {kPi, 2 * kPi, 3 * kPi}},
+      {Fixation::PinnedPinned, {pi, 2 * pi, 3 * pi}},
   };
   for (const auto& c : published) {
     for (std::size_t k = 0; k < c.roots.size(); ++k) {
@@ -72,8 +72,8 @@ TEST(BetaL, RootsOfTheCharacteristicEquations) {
     }
   }
   EXPECT_EQ(beta_l(Fixation::ClampedFree, 0), 1.8751);
-  EXPECT_EQ(beta_l(Fixation::PinnedPinned, 11), 12 * kPi);
-  EXPECT_EQ(beta_l(Fixation::ClampedPinned, 6), 29 * kPi / 4);
+  EXPECT_EQ(beta_l(Fixation::PinnedPinned, 11), 12 * pi);
+  EXPECT_EQ(beta_l(Fixation::ClampedPinned, 6), 29 * pi / 4);
 }
 
 TEST(BeamFrequency, RectangularSteelBeam) {
@@ -83,7 +83,7 @@ TEST(BeamFrequency, RectangularSteelBeam) {
   for (Fixation f : kAll) {
     for (std::size_t k = 0; k < 3; ++k) {
       const double b = characteristic_root(f, k);
-      const double want = b * b / (2 * kPi * L * L) * std::sqrt(e * i / (rho * a));
+      const double want = b * b / (2 * pi * L * L) * std::sqrt(e * i / (rho * a));
       const double got = euler_bernoulli_hz(beta_l(f, k), L, e, i, rho, a);
       EXPECT_NEAR(got / want, 1, 3e-5) << fixation_name(f) << k;
     }
@@ -127,7 +127,7 @@ TEST(ModeShape, PinnedPinnedIsASine) {
   for (std::size_t k = 0; k < 5; ++k) {
     for (double xi : {0.1, 0.37, 0.8}) {
       EXPECT_NEAR(mode_shape(Fixation::PinnedPinned, k, xi),
-                  std::sin(static_cast<double>(k + 1) * kPi * xi), 1e-12);
+                  std::sin(static_cast<double>(k + 1) * pi * xi), 1e-12);
     }
   }
 }
@@ -197,7 +197,7 @@ TEST(ModeShape, NormalisationAndNodes) {
   EXPECT_DOUBLE_EQ(mode_shape_at(Fixation::ClampedClamped, 0, 0.5).value, 1);
   EXPECT_NEAR(mode_shape_at(Fixation::ClampedClamped, 0, 0).value, 0, 1e-9);
   EXPECT_NEAR(mode_shape_at(Fixation::ClampedClamped, 0, 1).value, 0, 1e-9);
-  EXPECT_NEAR(mode_shape_at(Fixation::PinnedPinned, 0, 0).slope, kPi, 1e-6);
+  EXPECT_NEAR(mode_shape_at(Fixation::PinnedPinned, 0, 0).slope, pi, 1e-6);
   for (Fixation f : kAll) {
     for (std::size_t k = 0; k < kBeamModes; ++k) {
       const std::uint64_t want = f == Fixation::FreeFree ? k + 2 : k;

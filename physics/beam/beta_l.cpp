@@ -1,12 +1,11 @@
 #include "physics/beam/beta_l.hpp"
 
 #include <array>
+#include <numbers>
 
 namespace vibrel {
 
 namespace {
-
-constexpr double kPi = 3.141592653589793;
 
 // The handbook roots of modes 1 to 6, used exactly as written so that results
 // agree with tables computed from them.
@@ -22,13 +21,13 @@ double beta_l(Fixation f, std::size_t k) {
   const double n = static_cast<double>(k + 1);
   const bool tabulated = k < 6;
   switch (f) {
-    case Fixation::ClampedFree: return tabulated ? kClampedFree[k] : (2 * n - 1) * kPi / 2;
+    case Fixation::ClampedFree: return tabulated ? kClampedFree[k] : (2 * n - 1) * std::numbers::pi / 2;
     case Fixation::ClampedClamped:
-    case Fixation::FreeFree: return tabulated ? kClampedClamped[k] : (2 * n + 1) * kPi / 2;
-    case Fixation::ClampedPinned: return tabulated ? kClampedPinned[k] : (4 * n + 1) * kPi / 4;
-    case Fixation::PinnedPinned: return n * kPi;
+    case Fixation::FreeFree: return tabulated ? kClampedClamped[k] : (2 * n + 1) * std::numbers::pi / 2;
+    case Fixation::ClampedPinned: return tabulated ? kClampedPinned[k] : (4 * n + 1) * std::numbers::pi / 4;
+    case Fixation::PinnedPinned: return n * std::numbers::pi;
   }
-  return n * kPi;
+  return n * std::numbers::pi;
 }
 
 }  // namespace vibrel

@@ -8,14 +8,12 @@
 
 #include <fmt/format.h>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/count.hpp"
 
 namespace vibrel {
 
 namespace {
-
-constexpr double kTwoPi = 6.283185307179586;
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 template <class... F>
 struct Overload : F... {

@@ -9,7 +9,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 Params with_form(Form f) {
   Params p;
@@ -50,11 +50,11 @@ TEST(Curve, CoilLengthsAndSteps) {
     std::size_t steps;
     double length;
   } cases[] = {
-      {"arc", with_form(Form::Arc), 3413, 0.015 * 300 * kPi / 180},
-      {"arc 30", arc30, 512, 0.015 * kPi / 6},
+      {"arc", with_form(Form::Arc), 3413, 0.015 * 300 * pi / 180},
+      {"arc 30", arc30, 512, 0.015 * pi / 6},
       {"spiral", with_form(Form::Spiral), 8192, std::nan("")},
       {"helix", with_form(Form::Helix), 8192,
-       2 * std::sqrt(std::pow(2 * kPi * 0.015, 2) + 0.001 * 0.001)},
+       2 * std::sqrt(std::pow(2 * pi * 0.015, 2) + 0.001 * 0.001)},
       {"helix of 1e12 turns", huge, kMaxCoilSteps, std::nan("")},
       {"spiral of infinite turns", inf, kMaxCoilSteps, std::nan("")},
   };
@@ -72,7 +72,7 @@ TEST(Curve, CoilLengthsAndSteps) {
 
 // Archimedean spiral r = r0 + c theta: length by its closed form.
 TEST(Curve, SpiralLengthMatchesClosedForm) {
-  const double r0 = 0.012, c = 0.001 / (2 * kPi), sweep = 4 * kPi;
+  const double r0 = 0.012, c = 0.001 / (2 * pi), sweep = 4 * pi;
   auto primitive = [&](double th) {
     const double r = r0 + c * th;
     return (r * std::sqrt(r * r + c * c) + c * c * std::asinh(r / c)) / (2 * c);

@@ -5,6 +5,7 @@
 
 #include "physics/fem/element_frames.hpp"
 #include "physics/fem/element_matrices.hpp"
+#include "physics/model/angle.hpp"
 
 namespace vibrel {
 
@@ -40,7 +41,7 @@ double mode_sensitivity(const FeModel& base, const FeSolution& solution, std::si
   double length = 0;
   for (double l : old_frames.lengths) length += l;
   const Mode& mode = solution.modes[k];
-  const double omega = 6.283185307179586 * mode.freq;
+  const double omega = kTwoPi * mode.freq;
   const double omega2 = omega * omega;
   // The solver scaled the mass-orthonormal vectors by this; undo it.
   const double scale = std::sqrt(base.material.rho * base.section.area * 1e-6 * length * 0.25);

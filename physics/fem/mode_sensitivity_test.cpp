@@ -3,9 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <vector>
 
-#include "physics/fem/dense_reference.hpp"
+#include "physics/fem/dense_reference_test_support.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/section/polygon_props.hpp"
 
@@ -17,7 +18,7 @@ namespace {
 FeModel quarter_arc(std::size_t elements) {
   FeModel m;
   for (std::size_t i = 0; i <= elements; ++i) {
-    const double a = 1.5707963267948966 * static_cast<double>(i) / static_cast<double>(elements);
+    const double a = (std::numbers::pi / 2) * static_cast<double>(i) / static_cast<double>(elements);
     m.nodes.points.push_back({0.015 * std::cos(a), 0.015 * std::sin(a), 0});
   }
   m.section = polygon_props(rectangle_outline(0.5, 0.8));

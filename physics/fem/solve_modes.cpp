@@ -4,6 +4,7 @@
 #include "physics/fem/node_frames.hpp"
 #include "physics/fem/skyline_pencil.hpp"
 #include "physics/fem/subspace_eigenpairs.hpp"
+#include "physics/model/angle.hpp"
 
 #include <cmath>
 #include <numeric>
@@ -98,7 +99,7 @@ Result<FeSolution, FeFailure> solve_modes(const FeModel& model, std::size_t nmod
     mode.shape = local_mode_shape(nframes, x, jj, scale);
     mode.rank = ++produced[static_cast<std::size_t>(mode.family)];
     const double lambda = pairs->values[rigid + j];
-    mode.freq = std::sqrt(lambda > 0.0 ? lambda : 0.0) / 6.283185307179586;  // NaN gives 0
+    mode.freq = std::sqrt(lambda > 0.0 ? lambda : 0.0) / kTwoPi;  // NaN gives 0
     out.modes.push_back(std::move(mode));
   }
   return out;

@@ -17,7 +17,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 const Fields kSteel = kMaterials[0].fields;
 
 std::vector<Point3> straight_nodes(double length, std::size_t elements) {
@@ -104,7 +104,7 @@ FeModel round_wire(FeNodes nodes, Fixation fixation) {
 }
 
 TEST(SolveModes, RingMatchesTheThinRingModes) {
-  const auto s = solve_modes(round_wire(arc_nodes(0.015, 2 * kPi, 96, true), Fixation::ClampedFree), 12);
+  const auto s = solve_modes(round_wire(arc_nodes(0.015, 2 * pi, 96, true), Fixation::ClampedFree), 12);
   ASSERT_TRUE(s.ok());
   const auto in = family_freqs(*s, Family::InPlane), out = family_freqs(*s, Family::OutOfPlane);
   ASSERT_GE(in.size(), 6u);
@@ -124,7 +124,7 @@ TEST(SolveModes, RingMatchesTheThinRingModes) {
 
 TEST(SolveModes, PinnedArcHoldsTheTwistAboutTheTrueTangent) {
   // 90° arc, pinned at both ends: f = (1/2π)·sqrt(EI/ρAR⁴)·sqrt(k²(k²−1)²/(k² + EI/GJ)), k = π/α.
-  const auto s = solve_modes(round_wire(arc_nodes(0.015, kPi / 2, 96, false), Fixation::PinnedPinned), 8);
+  const auto s = solve_modes(round_wire(arc_nodes(0.015, pi / 2, 96, false), Fixation::PinnedPinned), 8);
   ASSERT_TRUE(s.ok());
   EXPECT_NEAR(family_freqs(*s, Family::OutOfPlane).at(0), 1392.42, 2e-3 * 1392.42);
 }
@@ -132,8 +132,8 @@ TEST(SolveModes, PinnedArcHoldsTheTwistAboutTheTrueTangent) {
 FeNodes helix_nodes(double r, double pitch, double turns, std::size_t elements) {
   FeNodes nodes;
   for (std::size_t k = 0; k <= elements; ++k) {
-    const double a = 2 * kPi * turns * static_cast<double>(k) / static_cast<double>(elements);
-    nodes.points.push_back({r * std::cos(a), r * std::sin(a), pitch * a / (2 * kPi)});
+    const double a = 2 * pi * turns * static_cast<double>(k) / static_cast<double>(elements);
+    nodes.points.push_back({r * std::cos(a), r * std::sin(a), pitch * a / (2 * pi)});
   }
   return nodes;
 }
@@ -165,7 +165,7 @@ void expect_matches_dense(const FeModel& model) {
   // pinned helix turning about the line through its ends (ω² ≈ 0.14 s⁻²).
   const double resolution = 1e-14 * want.maxCoeff();
   for (std::size_t j = 0; j < s->modes.size(); ++j) {
-    const double w = 2 * kPi * s->modes[j].freq;
+    const double w = 2 * pi * s->modes[j].freq;
     const double ref = want(rigid + static_cast<Eigen::Index>(j));
     EXPECT_NEAR(w * w, ref, 1e-7 * ref + resolution) << j;
   }
@@ -183,7 +183,7 @@ TEST_P(SolveModesDense, MatchesDenseSolver) {
   switch (form) {
     case Form3::Straight: m = rectangle_wire(fixation, 96); break;
     case Form3::Arc:
-      m = round_wire(arc_nodes(0.015, 300 * kPi / 180, 96, false), fixation);
+      m = round_wire(arc_nodes(0.015, 300 * pi / 180, 96, false), fixation);
       m.section = polygon_props(rectangle_outline(0.5, 0.8));
       m.section_angle = 0.3;
       break;

@@ -1,18 +1,17 @@
 #include "physics/model/annotate_fe_modes.hpp"
 
+#include "physics/model/angle.hpp"
 #include "physics/model/count.hpp"
-#include "physics/model/loss_factor.hpp"
+#include "physics/model/sound/loss_factor.hpp"
 
 #include <fmt/format.h>
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vibrel {
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
-constexpr double kHalfPi = 1.5707963267948966;
 
 double dot(const std::array<double, 6>& u, const Point3& v) {
   return u[0] * v[0] + u[1] * v[1] + u[2] * v[2];
@@ -22,14 +21,14 @@ double dot(const std::array<double, 6>& u, const Point3& v) {
 // in the outline, with their heel loss; torsion and traction the material's.
 double mode_loss_factor(const Params& p, const Model& model, const Fields& mat, const Mode& mode,
                         double eta_default) {
-  const double a = p.section_angle_deg * kDegToRad;
+  const double a = p.section_angle_deg * kRadPerDeg;
   const SectionProps& s = model.section_props;
   double theta = 0, heel = 0;
   switch (mode.family) {
     case Family::Axis1: theta = s.theta1, heel = p.eta_heel[0]; break;
-    case Family::Axis2: theta = s.theta1 + kHalfPi, heel = p.eta_heel[1]; break;
+    case Family::Axis2: theta = s.theta1 + std::numbers::pi / 2, heel = p.eta_heel[1]; break;
     case Family::InPlane: theta = -a, heel = p.eta_heel[0]; break;
-    case Family::OutOfPlane: theta = kHalfPi - a, heel = p.eta_heel[1]; break;
+    case Family::OutOfPlane: theta = std::numbers::pi / 2 - a, heel = p.eta_heel[1]; break;
     case Family::Torsion:
     case Family::Traction: return eta_default;
   }
@@ -81,7 +80,7 @@ void annotate_fe_modes(const Params& p, Model& model, const FeSolution& solution
   const std::size_t c = solution.nodes.size();
   const std::size_t k = std::min(saturating_count(std::round(static_cast<double>(c - 1) * p.strike_pos)), c - 1);
   const ElementFrame& frame = solution.frames[std::min(k, solution.frames.size() - 1)];
-  const double s = p.strike_deg * kDegToRad;
+  const double s = p.strike_deg * kRadPerDeg;
   const Point3 d{std::cos(s) * frame.n[0] + std::sin(s) * frame.b[0],
                  std::cos(s) * frame.n[1] + std::sin(s) * frame.b[1],
                  std::cos(s) * frame.n[2] + std::sin(s) * frame.b[2]};
@@ -94,7 +93,7 @@ void annotate_fe_modes(const Params& p, Model& model, const FeSolution& solution
     row.fraction = mode.fraction;
     row.rank = mode.rank;
     const double eta = mode_loss_factor(p, model, mat, mode, eta_default);
-    row.tau = 1.0 / (std::max(eta, 1e-12) * 3.141592653589793 * mode.freq);
+    row.tau = 1.0 / (std::max(eta, 1e-12) * std::numbers::pi * mode.freq);
     const auto& u = mode.shape[k];
     row.amp = dot(u, d);
     row.dir = {dot(u, frame.n), dot(u, frame.b)};

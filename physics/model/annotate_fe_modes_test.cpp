@@ -1,5 +1,6 @@
 #include "physics/model/annotate_fe_modes.hpp"
 
+#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/solve_fe.hpp"
 
@@ -7,6 +8,7 @@
 
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace vibrel {
 namespace {
@@ -41,7 +43,7 @@ TEST(AnnotateFeModes, StraightRowsKeepTheBeamDoublet) {
   // Torsion takes the material's own loss factor.
   for (const auto& r : s.model.fe_rows)
     if (r.family == Family::Torsion) {
-      EXPECT_NEAR(r.tau, 1 / (3.141592653589793 * r.freq * 1e-4), 1e-12 * r.tau);
+      EXPECT_NEAR(r.tau, 1 / (std::numbers::pi * r.freq * 1e-4), 1e-12 * r.tau);
       return;
     }
   ADD_FAILURE() << "no torsion row";
@@ -56,7 +58,7 @@ TEST(AnnotateFeModes, StrikeNodeFromTheStrikePosition) {
     const bool tip = pos >= 1.0;
     const std::size_t k = tip ? s.solution.nodes.size() - 1 : 0;
     const ElementFrame& f = tip ? s.solution.frames.back() : s.solution.frames.front();
-    const double a = 30 * 0.017453292519943295;
+    const double a = 30 * kRadPerDeg;
     const auto& u = s.solution.modes[0].shape[k];
     double want = 0, along_n = 0;
     for (int c = 0; c < 3; ++c) {

@@ -2,21 +2,18 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/beta_l.hpp"
+#include "physics/model/angle.hpp"
 #include "physics/model/float32.hpp"
 #include "physics/model/labels.hpp"
-#include "physics/model/loss_factor.hpp"
+#include "physics/model/sound/loss_factor.hpp"
 #include "physics/section/polygon_props.hpp"
 #include "physics/section/section_polygon.hpp"
 
 namespace vibrel {
-
-namespace {
-constexpr double kPi = 3.141592653589793;
-constexpr double kRadPerDeg = 0.017453292519943295;
-}  // namespace
 
 Model build_model(const Params& p) {
   Model m;
@@ -43,7 +40,7 @@ Model build_model(const Params& p) {
   m.loss_factors.reserve(modes);
   m.decay_times.reserve(modes);
   m.torsion_hz.reserve(modes);
-  const double dir1 = s.theta1, dir2 = s.theta1 + kPi / 2;
+  const double dir1 = s.theta1, dir2 = s.theta1 + std::numbers::pi / 2;
   for (std::size_t k = 0; k < modes; ++k) {
     const double b = beta_l(p.fixation, k);
     const double f1 = euler_bernoulli_hz(b, length, mat.e, i1, mat.rho, area);

@@ -11,7 +11,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(BuildModel, DefaultStraightHexagon) {
   const Model m = build_model(Params{});
@@ -58,7 +58,7 @@ TEST(BuildModel, DefaultStraightHexagon) {
   for (std::size_t k = 0; k < 12; ++k) {
     for (std::size_t a = 0; a < 2; ++a) {
       const double f = m.beam_rows[k][2 * a];
-      EXPECT_NEAR(m.decay_times[k][a] * kPi * f * m.loss_factors[k][a], 1, 1e-12);
+      EXPECT_NEAR(m.decay_times[k][a] * pi * f * m.loss_factors[k][a], 1, 1e-12);
       EXPECT_GT(m.loss_factors[k][a], 1e-4);  // at least the steel's own loss
     }
   }
@@ -86,7 +86,7 @@ TEST(BuildModel, CurvedFormsUseTheirDevelopedLength) {
   ASSERT_TRUE(m.centre_line);
   EXPECT_TRUE(m.doublet_members.empty());
   const double L = curve_length(*m.centre_line);
-  EXPECT_NEAR(L, 0.015 * 300 * kPi / 180, 1e-12);
+  EXPECT_NEAR(L, 0.015 * 300 * pi / 180, 1e-12);
   // Euler-Bernoulli frequency goes as 1 / L^2, torsion as 1 / L.
   EXPECT_NEAR(m.beam_rows[0][0] / straight.beam_rows[0][0], (0.09 / L) * (0.09 / L), 1e-12);
   EXPECT_NEAR(m.torsion_hz[0] / straight.torsion_hz[0], 0.09 / L, 1e-12);

@@ -14,6 +14,8 @@
 #include <string_view>
 #include <vector>
 
+#include "physics/model/point3.hpp"
+
 namespace vibrel {
 
 // Centre-line form. Every form but Straight is curved.
@@ -95,7 +97,6 @@ struct FilterSetting {
 using Pair = std::array<double, 2>;
 using Triple = std::array<double, 3>;
 using Point2 = std::array<double, 2>;  // [x, y], mm
-using Point3 = std::array<double, 3>;  // [x, y, z], mm
 
 // Declaration order is the JSON member order and the positional order.
 struct Params {
@@ -124,7 +125,7 @@ struct Params {
   double helix_radius_mm = 15;
   double helix_pitch_mm = 1;  // rise per turn
   double helix_turns = 2;
-  std::vector<Point3> imported;  // imported centre line, heel to tip, unscaled
+  std::vector<Point3> imported;  // imported centre line, heel to tip, mm, unscaled
   std::string imported_from;     // where the centre line came from (display only)
   double import_scale = 1;       // applies to `imported` only
   double cut_depth_mm = 0;       // 0: no cut

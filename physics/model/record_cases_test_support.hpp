@@ -2,7 +2,7 @@
 // Cases shared by the tests of the model's records: keys that must follow
 // exactly the inputs they stand for, records that must be refused, and the
 // curved wire that the tuning tests start from.
-#include "physics/model/solve_tally.hpp"
+#include "physics/model/milling/solve_tally.hpp"
 #include "physics/model/params.hpp"
 
 #include <gtest/gtest.h>

@@ -1,8 +1,9 @@
 #include "physics/model/solve_fe.hpp"
 
 #include "physics/curve/curve.hpp"
+#include "physics/model/angle.hpp"
 #include "physics/model/key_text.hpp"
-#include "physics/model/milled_sections.hpp"
+#include "physics/model/milling/milled_sections.hpp"
 
 #include <fmt/format.h>
 
@@ -10,8 +11,6 @@
 
 namespace vibrel {
 namespace {
-
-constexpr double kDegToRad = 0.017453292519943295;
 
 bool solvable(const Params& p, const Model& model) {
   return model.centre_line && model.section_outline && p.fe_elements >= 1 &&
@@ -40,7 +39,7 @@ Result<FeSolution, FeFailure> solve_fe(const Params& p, const Model& model) {
     fe.element_sections = milled_sections(p, dx, uncut_element_section(model.section_props),
                                           *model.section_outline, model.section_props, n);
   }
-  fe.section_angle = p.section_angle_deg * kDegToRad;
+  fe.section_angle = p.section_angle_deg * kRadPerDeg;
   fe.fixation = p.fixation;
   return solve_modes(fe, modes_asked(p));
 }
@@ -56,7 +55,7 @@ std::optional<std::string> fe_cache_key(const Params& p, const Model& model) {
                  "|cut {} {} {} {} {}",
                  debug_curve(*model.centre_line), key_number(mat.e), key_number(mat.rho),
                  key_number(mat.nu), fixation_name(p.fixation),
-                 key_number(p.section_angle_deg * kDegToRad), p.fe_elements, p.modes,
+                 key_number(p.section_angle_deg * kRadPerDeg), p.fe_elements, p.modes,
                  key_number(p.cut_depth_mm), key_number(p.cut_diameter_mm),
                  key_number(p.cut_pos_mm), key_number(p.cut_length_mm),
                  key_number(p.cut_angle_deg));

@@ -3,6 +3,8 @@
 #include <cmath>
 #include <limits>
 
+#include "physics/model/angle.hpp"
+
 namespace vibrel {
 
 namespace {
@@ -56,7 +58,7 @@ std::optional<Outline> cut_polygon(const Outline& outline, Point2 dir, double de
 
 std::optional<Outline> milled_section(const Params& p, const Outline& outline, double depth_mm) {
   if (depth_mm <= 0) return outline;
-  const double a = (p.cut_angle_deg + p.section_angle_deg) * 0.017453292519943295;
+  const double a = (p.cut_angle_deg + p.section_angle_deg) * kRadPerDeg;
   return cut_polygon(outline, {std::cos(a), -std::sin(a)}, depth_mm);
 }
 

@@ -4,12 +4,12 @@
 #include <cmath>
 #include <numbers>
 
+#include "physics/model/angle.hpp"
+
 namespace vibrel {
 
 namespace {
 
-constexpr double kPi = std::numbers::pi;
-constexpr double kTwoPi = 2 * std::numbers::pi;
 constexpr std::size_t kCirclePoints = 64;
 
 // Points on the circle of radius r at angles start + k*step, k = 0..count-1.
@@ -60,11 +60,11 @@ std::optional<Outline> stadium_outline(double a, double b) {
   Outline out;
   out.reserve(66);
   for (std::size_t i = 0; i <= 32; ++i) {
-    const double t = static_cast<double>(i) * kPi * (1.0 / 32) - kPi / 2;
+    const double t = static_cast<double>(i) * std::numbers::pi * (1.0 / 32) - std::numbers::pi / 2;
     out.push_back({r * std::cos(t) + e, r * std::sin(t)});
   }
   for (std::size_t k = 0; k <= 32; ++k) {
-    const double t = static_cast<double>(k) * kPi * (1.0 / 32) + kPi / 2;
+    const double t = static_cast<double>(k) * std::numbers::pi * (1.0 / 32) + std::numbers::pi / 2;
     out.push_back({r * std::cos(t) - e, r * std::sin(t)});
   }
   return out;
@@ -75,10 +75,10 @@ Outline regular_outline(std::uint64_t n, double af) {
   Outline out;
   if (n == 0) return out;
   const double nd = static_cast<double>(n);
-  const double circumradius = af * 0.5 / std::cos(kPi / nd);
+  const double circumradius = af * 0.5 / std::cos(std::numbers::pi / nd);
   out.reserve(n);
   for (std::uint64_t i = 0; i < n; ++i) {
-    const double a = static_cast<double>(i) * kTwoPi / nd + kPi / nd;
+    const double a = static_cast<double>(i) * kTwoPi / nd + std::numbers::pi / nd;
     out.push_back({circumradius * std::cos(a), circumradius * std::sin(a)});
   }
   return out;
@@ -106,7 +106,7 @@ std::optional<Outline> hexagon_outline(const Triple& angle_rad, const Triple& pl
   std::array<Face, 6> faces{};
   for (std::size_t j = 0; j < 3; ++j) {
     faces[2 * j] = {angle_rad[j], plus[j]};
-    faces[2 * j + 1] = {angle_rad[j] + kPi, minus[j]};
+    faces[2 * j + 1] = {angle_rad[j] + std::numbers::pi, minus[j]};
   }
   // Angles are not reduced to one turn: directions whose faces do not follow
   // each other round the circle give a non-convex outline, rejected below.

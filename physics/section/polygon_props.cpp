@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 
 namespace vibrel {
 
@@ -51,7 +52,7 @@ SectionProps polygon_props(const Outline& outline) {
   s.extent_max = 0;
   s.extent_min = inf;
   for (int m = 0; m < 180; ++m) {
-    const double phi = m * 3.141592653589793 / 180;
+    const double phi = m * std::numbers::pi / 180;
     const double ux = std::cos(phi), uy = std::sin(phi);
     double lo = inf, hi = -inf;
     for (const Point2& p : outline) {

@@ -12,7 +12,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 TEST(PolygonProps, RectangleClosedForms) {
   const SectionProps s = polygon_props(rectangle_outline(3, 5));
@@ -29,21 +29,21 @@ TEST(PolygonProps, RectangleClosedForms) {
   EXPECT_NEAR(s.j, std::pow(15, 4) / 1700, 1e-10);
   EXPECT_DOUBLE_EQ(s.extent_min, 3);
   // Widest at 59 degrees, just under the diagonal sqrt(34).
-  EXPECT_NEAR(s.extent_max, 3 * std::cos(59 * kPi / 180) + 5 * std::sin(59 * kPi / 180), 1e-12);
+  EXPECT_NEAR(s.extent_max, 3 * std::cos(59 * pi / 180) + 5 * std::sin(59 * pi / 180), 1e-12);
   EXPECT_LT(s.extent_max, std::sqrt(34));
 }
 
 // A regular n-gon of circumradius R has I = n R^4 sin(2pi/n) (2 + cos(2pi/n)) / 24
 // about every centroidal axis; for n -> infinity this is the circle's pi R^4 / 4.
 double regular_polygon_i(double n, double r) {
-  return n * std::pow(r, 4) * std::sin(2 * kPi / n) * (2 + std::cos(2 * kPi / n)) / 24;
+  return n * std::pow(r, 4) * std::sin(2 * pi / n) * (2 + std::cos(2 * pi / n)) / 24;
 }
 
 TEST(PolygonProps, CurvedShapesMatchClosedForms) {
   const double d = 0.6;
   const SectionProps round = polygon_props(round_outline(d));
   EXPECT_NEAR(round.i1, regular_polygon_i(64, d / 2), 1e-15);
-  EXPECT_NEAR(round.i1 / (kPi * std::pow(d, 4) / 64), 1, 4e-3);
+  EXPECT_NEAR(round.i1 / (pi * std::pow(d, 4) / 64), 1, 4e-3);
   EXPECT_NEAR(round.i2 / round.i1, 1, 1e-12);
 
   // The 64-point ellipse is the 64-gon stretched by a along x and b along y.
@@ -52,17 +52,17 @@ TEST(PolygonProps, CurvedShapesMatchClosedForms) {
   const double unit = regular_polygon_i(64, 1);
   EXPECT_NEAR(ell.i1, a * b * b * b * unit, 1e-15);  // bending across y
   EXPECT_NEAR(ell.i2, a * a * a * b * unit, 1e-15);
-  EXPECT_NEAR(ell.i1 / (kPi * a * b * b * b / 4), 1, 4e-3);
-  EXPECT_NEAR(std::abs(ell.theta1), kPi / 2, 1e-12);  // the thin direction, y, is axis 1
+  EXPECT_NEAR(ell.i1 / (pi * a * b * b * b / 4), 1, 4e-3);
+  EXPECT_NEAR(std::abs(ell.theta1), pi / 2, 1e-12);  // the thin direction, y, is axis 1
 }
 
 TEST(PolygonProps, RegularPolygons) {
   for (std::uint64_t n : {3u, 5u, 6u, 8u, 17u}) {
     const double af = 0.6;
-    const double r = af / 2 / std::cos(kPi / n);
+    const double r = af / 2 / std::cos(pi / n);
     const SectionProps s = polygon_props(regular_outline(n, af));
     const double nd = static_cast<double>(n);
-    EXPECT_NEAR(s.area, nd * r * r * std::sin(2 * kPi / nd) / 2, 1e-14) << n;
+    EXPECT_NEAR(s.area, nd * r * r * std::sin(2 * pi / nd) / 2, 1e-14) << n;
     EXPECT_NEAR(s.i1, regular_polygon_i(nd, r), 1e-15) << n;
     EXPECT_NEAR(s.i2, s.i1, 1e-15) << n;
     if (n % 2 == 0) {
@@ -98,9 +98,9 @@ TEST(PolygonProps, StraightSidedShapesMatchClosedForms) {
   // Stadium of two 32-segment half circles: a rectangle plus a 64-gon.
   const double len = 1, w = 0.6, r = w / 2;
   const SectionProps st = polygon_props(*stadium_outline(len, w));
-  EXPECT_NEAR(st.area, (len - w) * w + 32 * r * r * std::sin(kPi / 32), 1e-14);
+  EXPECT_NEAR(st.area, (len - w) * w + 32 * r * r * std::sin(pi / 32), 1e-14);
   EXPECT_NEAR(st.centroid[0], 0, 1e-15);
-  EXPECT_NEAR(std::abs(st.theta1), kPi / 2, 1e-12);  // thin along y: axis 1 is y
+  EXPECT_NEAR(std::abs(st.theta1), pi / 2, 1e-12);  // thin along y: axis 1 is y
   EXPECT_NEAR(st.extent_min, w, 1e-12);
   EXPECT_NEAR(st.extent_max, len, 1e-12);
 }

@@ -1,10 +1,10 @@
 #include "physics/section/section_polygon.hpp"
 
+#include "physics/model/angle.hpp"
+
 namespace vibrel {
 
 namespace {
-
-constexpr double kRadPerDeg = 0.017453292519943295;
 
 std::optional<Outline> imported_section(const std::vector<Point2>& pts) {
   if (pts.size() < 3 || !is_strictly_convex(pts)) return std::nullopt;

@@ -8,7 +8,6 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
 
 // A w × h rectangle centred on the origin, turned by phi.
 Outline turned_rectangle(double w, double h, double phi) {
@@ -23,11 +22,11 @@ TEST(SecondMomentAlong, TurnsWithTheSection) {
   // A displacement along the rectangle's own width w is resisted by h w³ / 12,
   // along its height by w h³ / 12, whichever way the section is turned.
   const double w = 0.6, h = 1.0;
-  for (double phi : {0.0, 0.3, kPi / 4, 2.0, -1.1}) {
+  for (double phi : {0.0, 0.3, std::numbers::pi / 4, 2.0, -1.1}) {
     const SectionProps s = polygon_props(turned_rectangle(w, h, phi));
     EXPECT_NEAR(second_moment_along(s, phi), h * w * w * w / 12, 1e-12) << phi;
-    EXPECT_NEAR(second_moment_along(s, phi + kPi / 2), w * h * h * h / 12, 1e-12) << phi;
-    EXPECT_NEAR(second_moment_along(s, phi + kPi), h * w * w * w / 12, 1e-12) << phi;
+    EXPECT_NEAR(second_moment_along(s, phi + std::numbers::pi / 2), w * h * h * h / 12, 1e-12) << phi;
+    EXPECT_NEAR(second_moment_along(s, phi + std::numbers::pi), h * w * w * w / 12, 1e-12) << phi;
   }
 }
 
@@ -58,7 +57,7 @@ TEST(StiffnessRose, RegularPolygonIsTheSameEveryWay) {
   // Every section with more than two axes of symmetry bends alike in every
   // direction.
   Outline hexagon;
-  for (int k = 0; k < 6; ++k) hexagon.push_back({std::cos(k * kPi / 3), std::sin(k * kPi / 3)});
+  for (int k = 0; k < 6; ++k) hexagon.push_back({std::cos(k * std::numbers::pi / 3), std::sin(k * std::numbers::pi / 3)});
   for (double r : stiffness_rose(polygon_props(hexagon))) EXPECT_NEAR(r, 1, 1e-12);
 }
 

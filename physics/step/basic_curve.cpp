@@ -7,14 +7,13 @@
 #include <span>
 #include <string>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/count.hpp"
 #include "physics/step/instance_error.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
-constexpr double kDegreesPerRadian = 57.29577951308232;
 constexpr std::size_t kSegmentsPerSpan = 64;
 
 using Params = std::span<const StepValue>;
@@ -261,7 +260,7 @@ void for_bspline_breaks(const StepBSpline& s, double lo, double hi, Visit visit)
 }
 
 std::size_t circle_segments(const StepCircle& c, double t0, double t1) {
-  const double n = std::ceil(std::fabs((t1 - t0) * c.angle_factor) * kDegreesPerRadian * 2.0);
+  const double n = std::ceil(std::fabs((t1 - t0) * c.angle_factor) * kDegPerRad * 2.0);
   return std::max<std::size_t>(2, saturating_count(n, std::numeric_limits<std::size_t>::max() / 2));
 }
 
@@ -293,7 +292,7 @@ ParameterRange curve_range(const BasicCurve& curve) {
       [](const auto& c) -> ParameterRange {
         using T = std::decay_t<decltype(c)>;
         if constexpr (std::is_same_v<T, StepLine>) return {0.0, 1.0};
-        if constexpr (std::is_same_v<T, StepCircle>) return {0.0, 2.0 * kPi / c.angle_factor};
+        if constexpr (std::is_same_v<T, StepCircle>) return {0.0, kTwoPi / c.angle_factor};
         if constexpr (std::is_same_v<T, StepPolyline>) return {1.0, static_cast<double>(c.vertices.size())};
         if constexpr (std::is_same_v<T, StepBSpline>) {
           return {c.knots[c.degree], c.knots[c.control_points.size()]};
@@ -331,8 +330,8 @@ double trim_parameter(const BasicCurve& curve, const Point3& q) {
   }
   if (const auto* circle = std::get_if<StepCircle>(&curve)) {
     const Point3 d = vec3::sub(q, circle->placement.origin);
-    double a = std::fmod(std::atan2(vec3::dot(d, circle->placement.y), vec3::dot(d, circle->placement.x)), 2.0 * kPi);
-    if (a < 0.0) a += 2.0 * kPi;
+    double a = std::fmod(std::atan2(vec3::dot(d, circle->placement.y), vec3::dot(d, circle->placement.x)), kTwoPi);
+    if (a < 0.0) a += kTwoPi;
     return a / circle->angle_factor;
   }
   // Polylines and B-splines: a coarse scan, then a golden-section search

@@ -3,11 +3,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 #include <vector>
 
 #include "physics/step/parse_step.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
@@ -120,15 +121,15 @@ TEST(BasicCurve, LinesAndCircles) {
   expect_point(sampled(read(ctx, 21), 0.0, 1.0)[1], {2.0, 0.0, 0.0});
 
   const BasicCurve circle = read(ctx, 22);
-  const auto full = sampled(circle, 0.0, 2.0 * M_PI);
+  const auto full = sampled(circle, 0.0, 2.0 * std::numbers::pi);
   ASSERT_EQ(full.size(), 721u);
   expect_point(full.front(), full.back());
-  EXPECT_EQ(sampled(circle, 0.0, M_PI / 2.0).size(), 181u);
-  EXPECT_EQ(sampled(circle, 0.0, 0.3 * M_PI / 180.0).size(), 3u);
-  expect_point(eval_curve(circle, M_PI / 2.0), {0.0, 2.0, 0.0});
-  EXPECT_DOUBLE_EQ(trim_parameter(circle, {-5.0, 0.0, 0.0}), M_PI);
+  EXPECT_EQ(sampled(circle, 0.0, std::numbers::pi / 2.0).size(), 181u);
+  EXPECT_EQ(sampled(circle, 0.0, 0.3 * std::numbers::pi / 180.0).size(), 3u);
+  expect_point(eval_curve(circle, std::numbers::pi / 2.0), {0.0, 2.0, 0.0});
+  EXPECT_DOUBLE_EQ(trim_parameter(circle, {-5.0, 0.0, 0.0}), std::numbers::pi);
   EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, 0.0, 0.0}), 0.0);
-  EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, -1.0, 0.0}), 1.5 * M_PI);
+  EXPECT_DOUBLE_EQ(trim_parameter(circle, {0.0, -1.0, 0.0}), 1.5 * std::numbers::pi);
 
   // In degrees the count follows the computed product: 90 × k × 180/π × 2 is just above 180.
   const double k = 0.0174532925199433;
@@ -136,7 +137,7 @@ TEST(BasicCurve, LinesAndCircles) {
   const BasicCurve degree_circle = read(degrees, 22);
   EXPECT_EQ(sampled(degree_circle, 0.0, 90.0).size(), 182u);
   EXPECT_EQ(sample_count(degree_circle, 0.0, 90.0), 182u);
-  EXPECT_NEAR(trim_parameter(degree_circle, {-5.0, 0.0, 0.0}), M_PI / k, 1e-9);
+  EXPECT_NEAR(trim_parameter(degree_circle, {-5.0, 0.0, 0.0}), std::numbers::pi / k, 1e-9);
 }
 
 TEST(BasicCurve, Polylines) {

@@ -3,14 +3,15 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
 ImportedCurve straight(std::uint64_t id, Point3 from, double angle_deg, double length) {
-  const double a = angle_deg * M_PI / 180.0;
+  const double a = angle_deg * std::numbers::pi / 180.0;
   return {{from, {from[0] + length * std::cos(a), from[1] + length * std::sin(a), from[2]}}, id};
 }
 

@@ -4,6 +4,7 @@
 #include <charconv>
 #include <cmath>
 #include <deque>
+#include <numbers>
 #include <string>
 #include <unordered_map>
 
@@ -43,7 +44,7 @@ std::optional<EndFit> end_fit(const PolylineEnds& chain, bool at_end, const Poly
   }
   // Inward tangents that point exactly away from each other meet at 0 degrees.
   const double cosine = std::clamp(-vec3::dot(junction.tangent, joining->tangent), -1.0, 1.0);
-  return EndFit{at_end != by_start, std::acos(cosine) * 180.0 / M_PI};
+  return EndFit{at_end != by_start, std::acos(cosine) * 180.0 / std::numbers::pi};
 }
 
 std::optional<EndFit> end_fit(const std::vector<Point3>& chain, bool at_end, const std::vector<Point3>& candidate) {

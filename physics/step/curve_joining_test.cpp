@@ -3,16 +3,17 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <numbers>
 #include <string>
 
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
 // A straight curve from `from` in the direction `angle_deg` in the xy plane.
 ImportedCurve straight(std::uint64_t id, Point3 from, double angle_deg, double length = 10.0) {
-  const double a = angle_deg * M_PI / 180.0;
+  const double a = angle_deg * std::numbers::pi / 180.0;
   return {{from, {from[0] + length * std::cos(a), from[1] + length * std::sin(a), from[2]}}, id};
 }
 
@@ -22,7 +23,7 @@ std::string error_of(const std::vector<ImportedCurve>& curves, const std::vector
 }
 
 TEST(CurveJoining, Refusals) {
-  const ImportedCurve corner{{{0, 0, 0}, {10, 0, 0}, {20, 10 * std::tan(3 * M_PI / 180), 0}}, 5};
+  const ImportedCurve corner{{{0, 0, 0}, {10, 0, 0}, {20, 10 * std::tan(3 * std::numbers::pi / 180), 0}}, 5};
   const std::vector<ImportedCurve> curves{
       straight(1, {0, 0, 0}, 0),       corner,
       straight(2, {10.03, 0, 0}, 0),   // 0.03 mm beyond the end of #1

@@ -7,9 +7,9 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/step/point3.hpp"
-#include "physics/step/step_data.hpp"
+#include "physics/model/point3.hpp"
 #include "physics/model/result.hpp"
+#include "physics/step/step_data.hpp"
 
 namespace vibrel {
 

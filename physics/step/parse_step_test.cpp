@@ -1,5 +1,5 @@
 #include "physics/step/parse_step.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 #include <gtest/gtest.h>
 

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <numbers>
 
 namespace vibrel {
 
@@ -25,7 +26,7 @@ double largest_turn_deg(const std::vector<Point3>& points) {
   const std::vector<Point3> d = segment_directions(points);
   double largest = 0.0;
   for (std::size_t k = 1; k < d.size(); ++k) {
-    const double turn = std::acos(std::clamp(vec3::dot(d[k - 1], d[k]), -1.0, 1.0)) * 180.0 / M_PI;
+    const double turn = std::acos(std::clamp(vec3::dot(d[k - 1], d[k]), -1.0, 1.0)) * 180.0 / std::numbers::pi;
     largest = std::max(largest, turn);
   }
   return largest;

@@ -4,7 +4,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "physics/step/point3.hpp"
+#include "physics/model/point3.hpp"
 
 namespace vibrel {
 

@@ -5,7 +5,7 @@
 #include <string>
 
 #include "physics/step/parse_step.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {

@@ -8,6 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
+#include "physics/model/angle.hpp"
 #include "physics/step/instance_error.hpp"
 #include "physics/step/polyline.hpp"
 #include "physics/step/step_file.hpp"
@@ -15,7 +16,6 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = 3.141592653589793;
 constexpr double kSegmentJoinMm = 0.02;
 
 const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
@@ -76,12 +76,12 @@ Result<Sampling> trimmed_sampling(WireReading& r, std::uint64_t n, const StepLis
   if (!t2) return t2.take_error();
   const bool sense = !is_false(param(params, 4));
   if (const auto* circle = std::get_if<StepCircle>(&*basis)) {
-    const double period = 2.0 * kPi / circle->angle_factor;
+    const double period = kTwoPi / circle->angle_factor;
     if (sense && *t1 >= *t2) *t2 += period;
     if (!sense && *t2 >= *t1) *t2 -= period;
     // An arc of more than one turn would only repeat itself, and a hostile
     // trim could ask for any number of turns.
-    if (std::fabs(*t2 - *t1) * circle->angle_factor > 2.0 * kPi * (1.0 + 1e-9)) {
+    if (std::fabs(*t2 - *t1) * circle->angle_factor > kTwoPi * (1.0 + 1e-9)) {
       return instance_error(n, "arc de cercle de plus d'un tour");
     }
   }

@@ -4,13 +4,14 @@
 
 #include <cmath>
 #include <cstdio>
+#include <numbers>
 #include <sstream>
 #include <string>
 
 #include "physics/step/curve_joining.hpp"
 #include "physics/step/parse_step.hpp"
 #include "physics/step/polyline.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
@@ -92,10 +93,10 @@ TEST(WireCurves, Shapes) {
       // Circle trims in degrees: across 0 forward, or the long way back (340 degrees at
       // the file's degree, 0.0174532925199433 rad, are a hair over 680 half-degrees).
       {"#40=TRIMMED_CURVE('',#14,(PARAMETER_VALUE(350.)),(PARAMETER_VALUE(10.)),.T.,.PARAMETER.);",
-       {{5 * std::cos(-M_PI / 18), 5 * std::sin(-M_PI / 18), 0}, {5 * std::cos(M_PI / 18), 5 * std::sin(M_PI / 18), 0}},
+       {{5 * std::cos(-std::numbers::pi / 18), 5 * std::sin(-std::numbers::pi / 18), 0}, {5 * std::cos(std::numbers::pi / 18), 5 * std::sin(std::numbers::pi / 18), 0}},
        41},
       {"#40=TRIMMED_CURVE('',#14,(PARAMETER_VALUE(350.)),(PARAMETER_VALUE(10.)),.F.,.PARAMETER.);",
-       {{5 * std::cos(-M_PI / 18), 5 * std::sin(-M_PI / 18), 0}, {5 * std::cos(M_PI / 18), 5 * std::sin(M_PI / 18), 0}},
+       {{5 * std::cos(-std::numbers::pi / 18), 5 * std::sin(-std::numbers::pi / 18), 0}, {5 * std::cos(std::numbers::pi / 18), 5 * std::sin(std::numbers::pi / 18), 0}},
        682},
       {"#40=TRIMMED_CURVE('',#14,(PARAMETER_VALUE(0.)),(PARAMETER_VALUE(0.)),.T.,.PARAMETER.);",
        {{5, 0, 0}, {5, 0, 0}}, 721},

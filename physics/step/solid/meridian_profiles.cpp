@@ -3,18 +3,19 @@
 #include <algorithm>
 #include <cmath>
 #include <limits>
+#include <numbers>
 #include <optional>
 #include <set>
 
 #include <fmt/format.h>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/count.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kSamePointMm = 1e-6;
 constexpr double kSameAngle = 1e-9;
 
@@ -203,7 +204,7 @@ void append_meridian_points(const ProfileSegment& s, const Point2& q, std::vecto
   if (f.kind == MeridianKind::ArcThroughPoint) {
     const double m = reduce_angle(std::atan2(f.midpoint[1] - zc, f.midpoint[0] - big_r) - theta0);
     if (!(sweep > m)) sweep -= kTwoPi;
-  } else if (!(sweep <= 3.141592653589793)) {
+  } else if (!(sweep <= std::numbers::pi)) {
     sweep -= kTwoPi;
   }
   // |sweep| is below 2π, so at most 120 steps.

@@ -5,6 +5,7 @@
 // alone: radius r and axial position z in mm, angles in radians about the
 // axis.
 #include <cstddef>
+#include <numbers>
 #include <vector>
 
 #include "physics/step/solid/revolution_candidate.hpp"
@@ -43,7 +44,7 @@ struct AngularSector {
 };
 
 // A torus meridian is sampled at one point every π/60 at most.
-inline constexpr double kMeridianStep = 3.141592653589793 / 60.0;
+inline constexpr double kMeridianStep = std::numbers::pi / 60.0;
 
 // The floating remainder of a divided by 2π, plus 2π when negative: an
 // angle in [0, 2π).

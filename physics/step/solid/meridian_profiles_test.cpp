@@ -13,7 +13,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
 
 // Circles and faces built by hand, as the import would read them.
@@ -75,12 +75,12 @@ TEST(MeridianProfiles, BodiesOfRectangularSections) {
     std::vector<Expected> want;
   } cases[] = {
       {"nothing", {}, {}},
-      {"a whole ring: one sector, both ends free", [] { Solid s; s.bar(48, 52, -2, 2, 0, 2 * kPi); return s; }(),
-       {{kSquare, 0, 2 * kPi, false, false}}},
+      {"a whole ring: one sector, both ends free", [] { Solid s; s.bar(48, 52, -2, 2, 0, 2 * pi); return s; }(),
+       {{kSquare, 0, 2 * pi, false, false}}},
       {"a ring cut at 0.5 and 5.5", [] { Solid s; s.bar(48, 52, -2, 2, 0.5, 5.0); return s; }(),
        {{kSquare, 0.5, 5.0, false, false}}},
-      {"a cut ring that straddles angle 0", [] { Solid s; s.bar(48, 52, -2, 2, 5.5, 2 * kPi - 5.0); return s; }(),
-       {{kSquare, 5.5, 2 * kPi - 5.0, false, false}}},
+      {"a cut ring that straddles angle 0", [] { Solid s; s.bar(48, 52, -2, 2, 5.5, 2 * pi - 5.0); return s; }(),
+       {{kSquare, 5.5, 2 * pi - 5.0, false, false}}},
       // The heel shares the ring's inner side: two of its circles are corners
       // of the ring's section, so the ring goes on into it.
       {"a ring with a heel on its inner side",
@@ -94,8 +94,8 @@ TEST(MeridianProfiles, BodiesOfRectangularSections) {
       // Sectors begin at 0.5: the body lies in the first and the last
       // sectors, and its two pieces become one that starts in the last.
       {"a body split by where the sectors begin",
-       [] { Solid s; s.bar(48, 52, -2, 2, 5.5, 2 * kPi - 4.5); s.bar(78, 82, -2, 2, 0.5, 1.5); return s; }(),
-       {{{{78, -2}, {82, -2}, {82, 2}, {78, 2}}, 0.5, 1.5, false, false}, {kSquare, 5.5, 2 * kPi - 4.5, false, false}}},
+       [] { Solid s; s.bar(48, 52, -2, 2, 5.5, 2 * pi - 4.5); s.bar(78, 82, -2, 2, 0.5, 1.5); return s; }(),
+       {{{{78, -2}, {82, -2}, {82, 2}, {78, 2}}, 0.5, 1.5, false, false}, {kSquare, 5.5, 2 * pi - 4.5, false, false}}},
       // Faces listed so that the loop is walked clockwise.
       {"a clockwise loop",
        [] {
@@ -144,15 +144,15 @@ TEST(MeridianProfiles, BodiesOfRectangularSections) {
 TEST(MeridianProfiles, EveryBodyOfAComb) {
   Solid s;
   constexpr int kBodies = 300;
-  const double pitch = 2 * kPi / kBodies;
-  for (int k = 0; k < kBodies; ++k) s.bar(48 + k % 3, 52 + k % 3, -2, 2, -kPi + (k + 0.5) * pitch, 0.6 * pitch);
+  const double pitch = 2 * pi / kBodies;
+  for (int k = 0; k < kBodies; ++k) s.bar(48 + k % 3, 52 + k % 3, -2, 2, -pi + (k + 0.5) * pitch, 0.6 * pitch);
   const auto got = s.assemble();
   ASSERT_EQ(got.size(), static_cast<std::size_t>(kBodies));
   for (int k = 0; k < kBodies; ++k) {
     // Sectors begin at the smallest angle in [0, 2π): the bodies from angle
     // 0 on come first.
     const int body = (k + kBodies / 2) % kBodies;
-    EXPECT_NEAR(got[k].start, reduce_angle(-kPi + (body + 0.5) * pitch), 1e-9) << k;
+    EXPECT_NEAR(got[k].start, reduce_angle(-pi + (body + 0.5) * pitch), 1e-9) << k;
     EXPECT_NEAR(got[k].sweep, 0.6 * pitch, 1e-9) << k;
     EXPECT_EQ(got[k].profile.front()[0], 48 + body % 3) << k;
     EXPECT_FALSE(got[k].start_joined || got[k].end_joined) << k;
@@ -165,10 +165,10 @@ TEST(MeridianProfiles, CutAngles) {
     std::vector<double> want;
   } cases[] = {
       {{}, {}},
-      {{{50, 0, 0, 2 * kPi}}, {}},
+      {{{50, 0, 0, 2 * pi}}, {}},
       {{{50, 0, 1.0, 1}, {50, 0, 1.0 + 5e-10, 1}, {50, 0, 1.0 + 2e-9, 1}}, {1.0, 1.0 + 2e-9, 2.0, 2.0 + 2e-9}},
       {{{50, 0, 0, 1}, {50, 0, -5e-10, 1}}, {0, 1 - 5e-10}},
-      {{{50, 0, kNaN, 1}, {50, 0, 2, kNaN}, {50, 0, -3, 1}}, {2 * kPi - 3, 2 * kPi - 2}},
+      {{{50, 0, kNaN, 1}, {50, 0, 2, kNaN}, {50, 0, -3, 1}}, {2 * pi - 3, 2 * pi - 2}},
   };
   for (const auto& c : cases) {
     const auto got = normalise_angles(c.circles);
@@ -177,8 +177,8 @@ TEST(MeridianProfiles, CutAngles) {
   }
   const auto sectors = angular_sectors({0.5, 5.5});
   ASSERT_EQ(sectors.size(), 2u);
-  EXPECT_EQ(sectors[1].end, 0.5 + 2 * kPi);
-  EXPECT_EQ(angular_sectors({}).front().end, 2 * kPi);
+  EXPECT_EQ(sectors[1].end, 0.5 + 2 * pi);
+  EXPECT_EQ(angular_sectors({}).front().end, 2 * pi);
 }
 
 // A quarter of a torus's meridian circle, R = 50, ρ = 3, from (53, 0) to
@@ -193,7 +193,7 @@ Solid quarter_disc(MeridianKind kind, Point2 midpoint) {
 }
 
 TEST(MeridianProfiles, TorusMeridians) {
-  const double r45 = 50 + 3 * std::cos(kPi / 4), z45 = 3 * std::sin(kPi / 4);
+  const double r45 = 50 + 3 * std::cos(pi / 4), z45 = 3 * std::sin(pi / 4);
   const struct {
     std::string what;
     Solid solid;
@@ -209,7 +209,7 @@ TEST(MeridianProfiles, TorusMeridians) {
       {"an arc of 1°",
        [] {
          Solid s;
-         const double t = kPi / 180;
+         const double t = pi / 180;
          const std::size_t a = s.circle(53, 0, 0, 1), b = s.circle(50 + 3 * std::cos(t), 3 * std::sin(t), 0, 1);
          const std::size_t c = s.circle(50, 0, 0, 1);
          s.faces.push_back({MeridianKind::ShorterArc, {}, 50, 0, 3, {a, b}});
@@ -242,9 +242,9 @@ TEST(MeridianProfiles, RoundSectionTorus) {
     std::vector<CircleEdge> parallels;
     double sweep;
   } cases[] = {
-      {"a quarter bar", {{53, 0, 0, kPi / 2}}, kPi / 2},
-      {"a whole ring", {{53, 0, 0, 2 * kPi}}, 2 * kPi},
-      {"a seam split in two edges", {{53, 0, 0, kPi / 4}, {53, 0, kPi / 4, kPi / 4}}, kPi / 2},
+      {"a quarter bar", {{53, 0, 0, pi / 2}}, pi / 2},
+      {"a whole ring", {{53, 0, 0, 2 * pi}}, 2 * pi},
+      {"a seam split in two edges", {{53, 0, 0, pi / 4}, {53, 0, pi / 4, pi / 4}}, pi / 2},
   };
   for (const auto& c : cases) {
     Solid s;
@@ -258,7 +258,7 @@ TEST(MeridianProfiles, RoundSectionTorus) {
     ASSERT_EQ(got[0].profile.size(), 120u) << c.what;
     EXPECT_EQ(got[0].profile.front(), (Point2{53, 0})) << c.what;
     const SectionProps props = polygon_props(got[0].profile);
-    EXPECT_NEAR(props.area, 60 * 9 * std::sin(kPi / 60), 1e-9) << c.what;
+    EXPECT_NEAR(props.area, 60 * 9 * std::sin(pi / 60), 1e-9) << c.what;
     EXPECT_NEAR(props.centroid[0], 50, 1e-9) << c.what;
     EXPECT_NEAR(props.centroid[1], 0, 1e-9) << c.what;
   }
@@ -274,9 +274,9 @@ TEST(MeridianProfiles, RoundSectionTorus) {
 TEST(MeridianProfiles, AssemblyWorkIsBounded) {
   Solid s;
   constexpr std::size_t kArcs = 5000;
-  for (std::size_t k = 0; k < kArcs; ++k) s.circle(10, 0, -kPi + 2 * kPi * k / kArcs, kPi / kArcs);
+  for (std::size_t k = 0; k < kArcs; ++k) s.circle(10, 0, -pi + 2 * pi * k / kArcs, pi / kArcs);
   std::vector<std::size_t> same_point;
-  for (std::size_t k = 0; k < kArcs; ++k) same_point.push_back(s.circle(50, 0, 0, 2 * kPi));
+  for (std::size_t k = 0; k < kArcs; ++k) same_point.push_back(s.circle(50, 0, 0, 2 * pi));
   s.linear(same_point);
   s.linear(same_point);
   const auto got = assemble_revolution_candidates(s.circles, s.faces);

@@ -11,9 +11,10 @@
 #include <cstddef>
 #include <vector>
 
+#include "physics/model/angle.hpp"
 #include "physics/model/params.hpp"
+#include "physics/model/point3.hpp"
 #include "physics/model/result.hpp"
-#include "physics/step/point3.hpp"
 
 namespace vibrel {
 
@@ -33,8 +34,8 @@ struct RevolutionCentreLine {
   std::vector<Point2> section;      // mm, about the centroid, counter-clockwise
 };
 
-// A whole ring sweeps more than this.
-inline constexpr double kWholeRingSweep = 6.283185306179586 - 1e-9;
+// A whole ring sweeps more than this: a full turn less 1e-9 rad.
+inline constexpr double kWholeRingSweep = kTwoPi - 1e-9;
 // A centre line has at most this many segments.
 inline constexpr std::size_t kRevolutionMaxSegments = 1'000'000;
 

@@ -10,7 +10,7 @@
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A 2 × 2 mm square centred at r = 50, z = 0, counter-clockwise.
@@ -32,7 +32,9 @@ TEST(RevolutionCandidate, Usability) {
       {"stubby: 25 mm", body(kSquare, 0.5), false},
       {"30 mm against 28.28", body(kSquare, 0.6), true},
       {"28 mm against 28.28", body(kSquare, 0.56), false},
-      {"a whole ring", body(kSquare, 2 * kPi), false},
+      {"a whole ring", body(kSquare, 2 * pi), false},
+      {"within 1e-9 rad of a whole ring", body(kSquare, 2 * pi - 0.5e-9), false},
+      {"1.5e-9 rad short of a whole ring", body(kSquare, 2 * pi - 1.5e-9), true},
       {"both ends joined", body(kSquare, 1, true, true), false},
       {"start joined", body(kSquare, 1, true, false), true},
       {"end joined", body(kSquare, 1, false, true), true},
@@ -48,8 +50,8 @@ TEST(RevolutionCandidate, Usability) {
 }
 
 TEST(RevolutionCandidate, CentreLineAlongTheCentroidArc) {
-  RevolutionCandidate c{{{49, 1}, {51, 1}, {51, 3}, {49, 3}}, 0.3, kPi / 2, false, false};  // centroid (50, 2)
-  const double end = 0.3 + kPi / 2;
+  RevolutionCandidate c{{{49, 1}, {51, 1}, {51, 3}, {49, 3}}, 0.3, pi / 2, false, false};  // centroid (50, 2)
+  const double end = 0.3 + pi / 2;
   const auto forward = revolution_centre_line(c, false, 0.5);
   ASSERT_TRUE(forward) << forward.error();
   // 50 π/2 = 78.54 mm in 0.5 mm steps: 158 segments.

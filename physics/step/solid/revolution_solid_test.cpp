@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "physics/step/solid/test_solid.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 const std::string kNoSolid = "aucun solide de révolution dans ce fichier";
 
 // What the solid fixtures were built as (a rectangle or a disc swept about
@@ -71,17 +71,17 @@ void expect_bodies(const std::string& file, const std::vector<Body>& want, doubl
   }
 }
 
-const Body kBar90{48, 52, -2, 2, 0, kPi / 2, false, false, true};
-const std::vector<Body> kHeel{{48, 52, -2, 2, 0, kPi / 2, false, true, true},
-                              {48, 60, -2, 6, kPi / 2, kPi / 18, true, false, false}};
-const Body kRound{47, 53, -3, 3, 0, kPi / 2, false, false, true, true};
+const Body kBar90{48, 52, -2, 2, 0, pi / 2, false, false, true};
+const std::vector<Body> kHeel{{48, 52, -2, 2, 0, pi / 2, false, true, true},
+                              {48, 60, -2, 6, pi / 2, pi / 18, true, false, false}};
+const Body kRound{47, 53, -3, 3, 0, pi / 2, false, false, true, true};
 
 TEST(RevolutionSolid, FilesOfAnIndependentKernel) {
   // Written with every edge's curve wrapped in a SURFACE_CURVE or SEAM_CURVE,
   // and plain.
   expect_bodies("rect_bar90_ap214_mm.step", {kBar90});
   expect_bodies("rect_bar90_nopcurve_ap214_mm.step", {kBar90});
-  expect_bodies("rect_stub60_nopcurve_ap214_mm.step", {{45, 55, -2, 2, 0, kPi / 3, false, false, false}});
+  expect_bodies("rect_stub60_nopcurve_ap214_mm.step", {{45, 55, -2, 2, 0, pi / 3, false, false, false}});
   // A bar fused to a heel block: joined at its end, so its centre line is
   // to begin there.
   expect_bodies("rect_bar_heel_nopcurve_ap214_mm.step", kHeel);
@@ -200,7 +200,7 @@ TEST(RevolutionSolid, ALargeComb) {
   ASSERT_TRUE(got) << got.error();
   ASSERT_EQ(got->size(), kBars);
   for (const RevolutionCandidate& c : *got) {
-    EXPECT_NEAR(c.sweep, 0.6 * 2 * kPi / kBars, 1e-9);
+    EXPECT_NEAR(c.sweep, 0.6 * 2 * pi / kBars, 1e-9);
     EXPECT_EQ(c.profile.size(), 4u);
     EXPECT_FALSE(c.start_joined || c.end_joined);
   }

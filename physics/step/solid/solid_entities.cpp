@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/model/angle.hpp"
 #include "physics/step/basic_curve.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kTwoPi = 2.0 * 3.141592653589793;
 constexpr double kSamePointMm = 1e-6;
 
 const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }

@@ -10,12 +10,12 @@
 #include <fmt/format.h>
 
 #include "physics/step/parse_step.hpp"
-#include "physics/step/test_file.hpp"
+#include "physics/step/step_text_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
-constexpr double kPi = std::numbers::pi;
+using std::numbers::pi;
 
 StepContext context_of(const std::string& body, double length_factor = 1.0) {
   auto data = parse_step(step_test::file_with(body));
@@ -144,17 +144,17 @@ TEST(SolidEntities, CircleEdgesRunCounterClockwise) {
     double start;
     double sweep;
   } cases[] = {
-      {"forward", circle_edge({50, 0, 0}, {0, 50, 0}, ".T."), 0, kPi / 2},
-      {"backward, vertices exchanged", circle_edge({0, 50, 0}, {50, 0, 0}, ".F."), 0, kPi / 2},
+      {"forward", circle_edge({50, 0, 0}, {0, 50, 0}, ".T."), 0, pi / 2},
+      {"backward, vertices exchanged", circle_edge({0, 50, 0}, {50, 0, 0}, ".F."), 0, pi / 2},
       {"a circle turned against the axis, vertices exchanged", circle_edge({0, 50, 0}, {50, 0, 0}, ".T.", {0, 0, -1}),
-       0, kPi / 2},
-      {"the long way", circle_edge({0, 50, 0}, {50, 0, 0}, ".T."), kPi / 2, 3 * kPi / 2},
-      {"across the negative x axis", circle_edge({0, 50, 0}, {0, -50, 0}, ".T."), kPi / 2, kPi},
-      {"closed at one point", circle_edge({50, 0, 0}, {50, 0, 1e-7}, ".T."), 0, 2 * kPi},
-      {"wrapped in a SURFACE_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#20"), 0, kPi / 2},
-      {"wrapped in a SEAM_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#21"), 0, kPi / 2},
-      {"wrapped in an INTERSECTION_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#22"), 0, kPi / 2},
-      {"wrapped twice", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#23"), 0, kPi / 2},
+       0, pi / 2},
+      {"the long way", circle_edge({0, 50, 0}, {50, 0, 0}, ".T."), pi / 2, 3 * pi / 2},
+      {"across the negative x axis", circle_edge({0, 50, 0}, {0, -50, 0}, ".T."), pi / 2, pi},
+      {"closed at one point", circle_edge({50, 0, 0}, {50, 0, 1e-7}, ".T."), 0, 2 * pi},
+      {"wrapped in a SURFACE_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#20"), 0, pi / 2},
+      {"wrapped in a SEAM_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#21"), 0, pi / 2},
+      {"wrapped in an INTERSECTION_CURVE", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#22"), 0, pi / 2},
+      {"wrapped twice", circle_edge({50, 0, 0}, {0, 50, 0}, ".T.", {0, 0, 1}, "#23"), 0, pi / 2},
   };
   for (const auto& c : cases) {
     const StepContext ctx = context_of(c.body);
@@ -170,7 +170,7 @@ TEST(SolidEntities, CircleEdgesRunCounterClockwise) {
       "#10=CIRCLE('',#11,2.);" + placement(11, {0, 0, 3}, {0, 0, 1}));
   const auto whole = coaxial_circle_edge(closed, 1, kZ);
   ASSERT_TRUE(whole);
-  EXPECT_EQ(whole->sweep, 2 * kPi);
+  EXPECT_EQ(whole->sweep, 2 * pi);
   EXPECT_EQ(whole->z, 3);
   // In inches a radius of 1 is 25.4 mm.
   const StepContext inches = context_of(circle_edge({1, 0, 0}, {0, 1, 0}, ".T.", {0, 0, 1}, "#10", 1), 25.4);

@@ -6,9 +6,12 @@
 #include <cmath>
 #include <cstddef>
 #include <iterator>
+#include <numbers>
 #include <string>
 
 #include <fmt/format.h>
+
+#include "physics/model/angle.hpp"
 
 namespace vibrel::step_test {
 
@@ -25,10 +28,9 @@ inline std::string comb_solid(std::size_t bars) {
   auto out = std::back_inserter(text);
   std::size_t next = 10;
   std::string faces;
-  const double pi = 3.141592653589793;
   for (std::size_t k = 0; k < bars; ++k) {
-    const double a0 = -pi + 2 * pi * (static_cast<double>(k) + 0.2) / static_cast<double>(bars);
-    const double a1 = a0 + 0.6 * 2 * pi / static_cast<double>(bars);
+    const double a0 = -std::numbers::pi + kTwoPi * (static_cast<double>(k) + 0.2) / static_cast<double>(bars);
+    const double a1 = a0 + 0.6 * kTwoPi / static_cast<double>(bars);
     const double r[2] = {48.0 + static_cast<double>(k % 3), 52.0 + static_cast<double>(k % 3)};
     const double z[2] = {-2.0, 2.0};
     const std::size_t base = next;

@@ -1,0 +1,20 @@
+#pragma once
+// The strike sound: the partials as exponentially decaying cosines at
+// 48000 Hz with a 2 ms linear attack, scaled to a peak of 0.8, then shaped by
+// the filters that are present and scaled to 0.8 again.
+#include <span>
+#include <vector>
+
+#include "physics/model/sound/filters.hpp"
+#include "physics/model/sound/partial.hpp"
+
+namespace vibrel {
+
+inline constexpr double kSoundRate = 48000;  // samples per second
+
+// trunc(seconds x 48000) samples (none for a duration at most 0), mono.
+// Without partials every sample is 0 and nothing is scaled. Time and memory
+// grow with the duration and the filter orders; the caller bounds both.
+std::vector<float> synth_strike(std::span<const Partial> partials, double seconds, const Filters& filters);
+
+}  // namespace vibrel
