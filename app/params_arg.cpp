@@ -6,9 +6,7 @@
 
 namespace vibrel {
 
-namespace {
-
-std::optional<std::string> out_of_bounds(const Params& p) {
+std::optional<std::string> params_out_of_bounds(const Params& p) {
   if (!(p.sound_seconds <= kArgMaxSoundSeconds)) {
     return fmt::format("durée du son de {} s : au plus {} s", p.sound_seconds, kArgMaxSoundSeconds);
   }
@@ -22,10 +20,14 @@ std::optional<std::string> out_of_bounds(const Params& p) {
     return fmt::format("{} éléments finis : au plus {}", p.fe_elements, kMaxFeElements);
   }
   if (p.modes > kArgMaxModes) return fmt::format("{} modes : au plus {}", p.modes, kArgMaxModes);
+  if (p.imported.size() > kArgMaxImportedPoints) {
+    return fmt::format("ligne moyenne importée de {} points : au plus {}", p.imported.size(), kArgMaxImportedPoints);
+  }
+  if (p.section_pts.size() > kArgMaxSectionPoints) {
+    return fmt::format("section importée de {} points : au plus {}", p.section_pts.size(), kArgMaxSectionPoints);
+  }
   return std::nullopt;
 }
-
-}  // namespace
 
 std::optional<Params> decode_params_arg(const nlohmann::json& value, std::string& reason) {
   DecodedParams decoded = params_from_value(value);
@@ -33,7 +35,7 @@ std::optional<Params> decode_params_arg(const nlohmann::json& value, std::string
     reason = decoded.error;
     return std::nullopt;
   }
-  if (auto refusal = out_of_bounds(*decoded.params)) {
+  if (auto refusal = params_out_of_bounds(*decoded.params)) {
     reason = *refusal;
     return std::nullopt;
   }

@@ -5,17 +5,28 @@
 
 #include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <optional>
 #include <string>
 
 #include "physics/model/params.hpp"
 #include "physics/model/solve_fe.hpp"
+#include "physics/step/curve_joining.hpp"
+#include "physics/step/solid/revolution_candidate.hpp"
 
 namespace vibrel {
 
 inline constexpr double kArgMaxSoundSeconds = 60;
 inline constexpr std::uint64_t kArgMaxFilterOrder = 16;
 inline constexpr std::uint64_t kArgMaxModes = 64;
+// An imported centre line as long as either STEP import can make one.
+inline constexpr std::size_t kArgMaxImportedPoints = std::max(kResampleMaxSegments, kRevolutionMaxSegments) + 1;
+// A section imported from a solid has a few hundred points (its arcs drawn
+// every 3 degrees); every update writes it once per milled element.
+inline constexpr std::size_t kArgMaxSectionPoints = 10'000;
+
+// The French text of the first size out of bounds, if any.
+std::optional<std::string> params_out_of_bounds(const Params& p);
 
 // The record, or, in `reason`, the decoder's message or the French text of
 // the first size out of bounds.

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <functional>
 
 #include "app/commands.hpp"
 #include "app/params_arg.hpp"
@@ -82,25 +83,50 @@ TEST(Startup, ReplyRecord) {
 
 TEST(ParamsArg, SizesFromOutsideAreBounded) {
   struct Case {
-    const char* json;
-    const char* reason;  // empty: accepted
+    nlohmann::json params;
+    std::string reason;  // empty: accepted
   };
   const Case cases[] = {
-      {R"({"sound_seconds":60})", ""},
-      {R"({"sound_seconds":60.5})", "durée du son de 60.5 s : au plus 60 s"},
-      {R"({"high_pass":[true,1000,16]})", ""},
-      {R"({"high_pass":[true,1000,17]})", "ordre 17 du filtre passe-haut : au plus 16"},
-      {R"({"low_pass":[true,8000,1000000]})", "ordre 1000000 du filtre passe-bas : au plus 16"},
-      {R"({"fe_elements":2000})", ""},
-      {R"({"fe_elements":2001})", "2001 éléments finis : au plus 2000"},
-      {R"({"modes":64})", ""},
-      {R"({"modes":65})", "65 modes : au plus 64"},
+      {{{"sound_seconds", 60}}, ""},
+      {{{"sound_seconds", 60.5}}, "durée du son de 60.5 s : au plus 60 s"},
+      {{{"high_pass", {true, 1000, 16}}}, ""},
+      {{{"high_pass", {true, 1000, 17}}}, "ordre 17 du filtre passe-haut : au plus 16"},
+      {{{"low_pass", {true, 8000, 1000000}}}, "ordre 1000000 du filtre passe-bas : au plus 16"},
+      {{{"fe_elements", 2000}}, ""},
+      {{{"fe_elements", 2001}}, "2001 éléments finis : au plus 2000"},
+      {{{"modes", 64}}, ""},
+      {{{"modes", 65}}, "65 modes : au plus 64"},
   };
-  for (const auto& c : cases) {
+  auto check = [](const nlohmann::json& params, const std::string& expected) {
     std::string reason;
-    auto p = decode_params_arg(nlohmann::json::parse(c.json), reason);
-    EXPECT_EQ(p.has_value(), *c.reason == '\0') << c.json;
-    EXPECT_EQ(reason, c.reason);
+    auto p = decode_params_arg(params, reason);
+    EXPECT_EQ(p.has_value(), expected.empty()) << params.dump().substr(0, 60);
+    EXPECT_EQ(reason, expected);
+  };
+  for (const auto& c : cases) check(c.params, c.reason);
+
+  // Through the decoder, a list of points too long.
+  check({{"section_pts", std::vector<nlohmann::json>(10'001, {1, 2})}}, "section importée de 10001 points : au plus 10000");
+
+  // Lists of points: as many as the limit, then one more.
+  struct Points {
+    std::size_t limit;
+    std::function<void(Params&, std::size_t)> resize;
+    const char* reason;
+  };
+  const Points lists[] = {
+      // As long a centre line as the STEP import makes.
+      {1'000'001, [](Params& p, std::size_t n) { p.imported.resize(n); },
+       "ligne moyenne importée de 1000002 points : au plus 1000001"},
+      {10'000, [](Params& p, std::size_t n) { p.section_pts.resize(n); },
+       "section importée de 10001 points : au plus 10000"},
+  };
+  for (const auto& l : lists) {
+    Params p;
+    l.resize(p, l.limit);
+    EXPECT_EQ(params_out_of_bounds(p), std::nullopt) << l.reason;
+    l.resize(p, l.limit + 1);
+    EXPECT_EQ(params_out_of_bounds(p), l.reason);
   }
 }
 
