@@ -11,6 +11,7 @@
 
 #include "physics/model/params.hpp"
 #include "physics/model/solve_fe.hpp"
+#include "physics/section/outline.hpp"
 #include "physics/step/curve_joining.hpp"
 #include "physics/step/solid/revolution_candidate.hpp"
 
@@ -22,8 +23,10 @@ inline constexpr std::uint64_t kArgMaxModes = 64;
 // An imported centre line as long as either STEP import can make one.
 inline constexpr std::size_t kArgMaxImportedPoints = std::max(kResampleMaxSegments, kRevolutionMaxSegments) + 1;
 // A section imported from a solid has a few hundred points (its arcs drawn
-// every 3 degrees); every update writes it once per milled element.
-inline constexpr std::size_t kArgMaxSectionPoints = 10'000;
+// every 3 degrees). Every update writes the section once per milled element
+// and the solve cuts it 16 times per element: no more points than the finest
+// outline the program builds itself.
+inline constexpr std::size_t kArgMaxSectionPoints = kMaxRegularSides;
 
 // The French text of the first size out of bounds, if any.
 std::optional<std::string> params_out_of_bounds(const Params& p);

@@ -106,7 +106,7 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
   for (const auto& c : cases) check(c.params, c.reason);
 
   // Through the decoder, a list of points too long.
-  check({{"section_pts", std::vector<nlohmann::json>(10'001, {1, 2})}}, "section importée de 10001 points : au plus 10000");
+  check({{"section_pts", std::vector<nlohmann::json>(4097, {1, 2})}}, "section importée de 4097 points : au plus 4096");
 
   // Lists of points: as many as the limit, then one more.
   struct Points {
@@ -118,8 +118,9 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
       // As long a centre line as the STEP import makes.
       {1'000'001, [](Params& p, std::size_t n) { p.imported.resize(n); },
        "ligne moyenne importée de 1000002 points : au plus 1000001"},
-      {10'000, [](Params& p, std::size_t n) { p.section_pts.resize(n); },
-       "section importée de 10001 points : au plus 10000"},
+      // As many as the finest regular outline.
+      {4096, [](Params& p, std::size_t n) { p.section_pts.resize(n); },
+       "section importée de 4097 points : au plus 4096"},
   };
   for (const auto& l : lists) {
     Params p;
