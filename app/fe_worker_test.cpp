@@ -22,7 +22,9 @@ nlohmann::json call_json(TestHost& host, const std::string& command, const nlohm
 }
 
 nlohmann::json update(TestHost& host, const nlohmann::json& params) {
-  return call_json(host, "update", {{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+  auto answer = host.update(params);
+  EXPECT_TRUE(answer.ok()) << "update: " << answer.body.data;
+  return nlohmann::json::parse(answer.body.data);
 }
 
 TEST(FeWorker, FirstUpdateSolvesThenModesGeometryAndMotionFollow) {
@@ -107,7 +109,7 @@ TEST(Stress, CommandsFromManyThreadsWhileTheWorkerSolves) {
       for (int i = 0; i < 6; ++i) {
         nlohmann::json params{{"length_mm", 80 + (c * 6 + i) % 4}, {"fe_elements", 24}, {"sound_seconds", 0.2}};
         if (c % 2) params["form"] = "Arc";
-        host.call_with("update", nlohmann::json{{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+        host.update(params);
         host.call_with("motion", nlohmann::json{{"params", params}, {"have", ""}});
       }
     });

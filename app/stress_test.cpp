@@ -21,7 +21,7 @@ TEST(Stress, UpdatesFromManyThreadsWhileTheMainThreadSynthesises) {
       for (int i = 0; i < 8; ++i) {
         nlohmann::json params{{"length_mm", 80 + (c * 8 + i) % 5}, {"sound_seconds", 0.1 + 0.05 * (i % 3)}};
         if (c % 2) params["form"] = "Arc";
-        auto r = host.call_with("update", nlohmann::json{{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+        auto r = host.update(params);
         EXPECT_TRUE(r.ok()) << r.body.data;
       }
     });
