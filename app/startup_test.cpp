@@ -56,6 +56,30 @@ TEST(Startup, FormeOptionChoosesTheForm) {
   }
 }
 
+// The settings the page opens with, as it receives them.
+TEST(Startup, InitialSettingsAreTheDefaults) {
+  const nlohmann::json initial = start_with({}).reply["initial"];
+  const std::pair<const char*, nlohmann::json> fields[] = {
+      {"shape", "Hexagon"},
+      {"form", "Straight"},
+      {"fixation", 0},  // clamped at the heel, free at the tip
+      {"length_mm", 90},
+      {"regular_n", 8},
+      {"fe_elements", 96},
+      {"modes", 12},
+      {"cut_rank", 4},
+      {"target_hz", 1788},
+      {"anim_mode", nullptr},
+      {"high_pass", {false, 1000, 2}},
+      {"low_pass", {false, 8000, 2}},
+      {"custom", {{"e", 2e11}, {"rho", 7850}, {"nu", 0.3}, {"alpha", 1.2e-5}, {"c", 490}, {"k", 50}, {"eta", 1e-4}}},
+      {"section_pts", nlohmann::json::array()},
+      {"imported", nlohmann::json::array()},
+      {"excluded", nlohmann::json::array()},
+  };
+  for (const auto& [name, value] : fields) EXPECT_EQ(initial[name], value) << name;
+}
+
 TEST(Startup, ReplyRecord) {
   auto r = start_with({}).reply;
   std::vector<std::string> keys;
