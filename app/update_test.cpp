@@ -99,6 +99,8 @@ TEST(Update, RefusalsComeFromTheCommandLayer) {
   EXPECT_TRUE(bad.body.data.starts_with("invalid args `params` for command `update`: ")) << bad.body.data;
   auto big = host.update({{"sound_seconds", 3600}});
   EXPECT_EQ(big.body.data, "invalid args `params` for command `update`: durée du son de 3600 s : au plus 60 s");
+  const auto section = host.update({{"shape", "Imported"}, {"section_pts", std::vector<nlohmann::json>(4097, {0, 0})}});
+  EXPECT_EQ(section.body.data, "invalid args `params` for command `update`: section importée de 4097 points : au plus 4096");
 }
 
 TEST(Update, ArrayFormEqualsObjectForm) {
