@@ -28,11 +28,9 @@ inline constexpr std::size_t kArgMaxImportedPoints = std::max(kResampleMaxSegmen
 // outline the program builds itself.
 inline constexpr std::size_t kArgMaxSectionPoints = kMaxRegularSides;
 
-// The French text of the first size out of bounds, if any.
-std::optional<std::string> params_out_of_bounds(const Params& p);
-
 // The record, or, in `reason`, the decoder's message or the French text of
-// the first size out of bounds.
+// the first size out of bounds. The lists of points are counted before they
+// are read.
 std::optional<Params> decode_params_arg(const nlohmann::json& value, std::string& reason);
 
 }  // namespace vibrel

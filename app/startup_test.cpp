@@ -1,7 +1,6 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
-#include <functional>
 
 #include "app/commands.hpp"
 #include "app/params_arg.hpp"
@@ -129,30 +128,43 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
   };
   for (const auto& c : cases) check(c.params, c.reason);
 
-  // Through the decoder, a list of points too long.
-  check({{"section_pts", std::vector<nlohmann::json>(4097, {1, 2})}}, "section importée de 4097 points : au plus 4096");
-
-  // Lists of points: as many as the limit, then one more.
+  // Lists of points are counted before they are read: one more than the
+  // limit is refused with its text, as many as the limit go on to be read
+  // (and nulls are then refused as points).
   struct Points {
+    const char* field;
     std::size_t limit;
-    std::function<void(Params&, std::size_t)> resize;
     const char* reason;
   };
   const Points lists[] = {
       // As long a centre line as the STEP import makes.
-      {1'000'001, [](Params& p, std::size_t n) { p.imported.resize(n); },
-       "ligne moyenne importée de 1000002 points : au plus 1000001"},
+      {"imported", 1'000'001, "ligne moyenne importée de 1000002 points : au plus 1000001"},
       // As many as the finest regular outline.
-      {4096, [](Params& p, std::size_t n) { p.section_pts.resize(n); },
-       "section importée de 4097 points : au plus 4096"},
+      {"section_pts", 4096, "section importée de 4097 points : au plus 4096"},
+  };
+  const auto defaults = nlohmann::ordered_json::parse(params_compact_text(Params{}));
+  auto nulls = [](std::size_t count) {
+    nlohmann::json list = nlohmann::json::array();
+    list.get_ref<nlohmann::json::array_t&>().resize(count);
+    return list;
   };
   for (const auto& l : lists) {
-    Params p;
-    l.resize(p, l.limit);
-    EXPECT_EQ(params_out_of_bounds(p), std::nullopt) << l.reason;
-    l.resize(p, l.limit + 1);
-    EXPECT_EQ(params_out_of_bounds(p), l.reason);
+    std::string reason;
+    EXPECT_FALSE(decode_params_arg({{l.field, nulls(l.limit)}}, reason).has_value());
+    EXPECT_EQ(reason.find("points : au plus"), std::string::npos) << reason;
+    EXPECT_FALSE(decode_params_arg({{l.field, nulls(l.limit + 1)}}, reason).has_value());
+    EXPECT_EQ(reason, l.reason);
   }
+  // By position, the section's list is found in its place.
+  nlohmann::json by_position = nlohmann::json::array();
+  for (const auto& [name, value] : defaults.items()) {
+    by_position.push_back(name == "section_pts" ? nulls(4097) : nlohmann::json(value));
+  }
+  std::string reason;
+  EXPECT_FALSE(decode_params_arg(by_position, reason).has_value());
+  EXPECT_EQ(reason, "section importée de 4097 points : au plus 4096");
+  const nlohmann::json round(std::vector<nlohmann::json>(4096, {1, 2}));
+  EXPECT_TRUE(decode_params_arg({{"section_pts", round}}, reason).has_value()) << reason;
 }
 
 }  // namespace
