@@ -184,10 +184,9 @@ TEST(ExportReport, TheMotionComesFromTheSolutionOfTheReportedModes) {
   Params solved = arc();
   solved.fe_elements = 24;
   solved.modes = 4;
-  host.call_with("update", json{{"params", params_to_json(solved)}, {"haveSound", ""}, {"haveBode", ""}});
+  host.update(params_to_json(solved));
   ASSERT_TRUE(host.wait_solved(1));
-  const Answer held =
-      host.call_with("update", json{{"params", params_to_json(solved)}, {"haveSound", ""}, {"haveBode", ""}});
+  const Answer held = host.update(params_to_json(solved));
   const std::size_t held_modes = json::parse(held.body.data)["fe"].size();
   // Other settings: the held solution is reported while the worker solves
   // the new ones.
@@ -227,7 +226,7 @@ TEST(ExportReport, SolvedStraightAndArcReports) {
                                                                   "Réponse à la frappe", "Mouvement après la frappe"}},
         std::tuple{"arc", arc(), std::vector<std::string>{"Modes par éléments finis", "Réponse à la frappe",
                                                           "Mouvement après la frappe", "Réponse en fréquence"}}}) {
-    host.call_with("update", json{{"params", params_to_json(p)}, {"haveSound", ""}, {"haveBode", ""}});
+    host.update(params_to_json(p));
     ASSERT_TRUE(host.wait_solved(++generation));
     const std::string file_stamp = std::string("2026-12-14_0") + (name[0] == 's' ? "1" : "2");
     const std::string reply = export_report(host, p, folder.path, file_stamp);

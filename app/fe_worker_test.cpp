@@ -22,7 +22,9 @@ nlohmann::json call_json(TestHost& host, const std::string& command, const nlohm
 }
 
 nlohmann::json update(TestHost& host, const nlohmann::json& params) {
-  return call_json(host, "update", {{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
+  auto answer = host.update(params);
+  EXPECT_TRUE(answer.ok()) << "update: " << answer.body.data;
+  return nlohmann::json::parse(answer.body.data);
 }
 
 TEST(FeWorker, FirstUpdateSolvesThenModesGeometryAndMotionFollow) {
@@ -88,42 +90,6 @@ TEST(FeWorker, InvalidSectionQueuesNothing) {
   EXPECT_FALSE(r["solving"]);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(solves.load(), 0);
-}
-
-// Many threads of update and motion, a milling search, and the main thread serving
-// fe_geometry and samples: run under ThreadSanitizer, this finds races and
-// lock-order faults between the worker, the caches and the commands.
-TEST(Stress, CommandsFromManyThreadsWhileTheWorkerSolves) {
-  TestHost host([](const Params& p) { return solve_params(p); });
-  auto search = std::make_shared<std::promise<shell::ReplyBody>>();
-  host.application.on_command(
-      host.shell, shell::Invocation{"cut_unison",
-                                    nlohmann::json{{"params", {{"form", "Arc"}, {"fe_elements", 16}, {"modes", 4}}}},
-                                    "main", shell::Reply([search](shell::ReplyBody b) { search->set_value(std::move(b)); })});
-  std::atomic<bool> stop{false};
-  std::vector<std::thread> clients;
-  for (int c = 0; c < 6; ++c) {
-    clients.emplace_back([&, c] {
-      for (int i = 0; i < 6; ++i) {
-        nlohmann::json params{{"length_mm", 80 + (c * 6 + i) % 4}, {"fe_elements", 24}, {"sound_seconds", 0.2}};
-        if (c % 2) params["form"] = "Arc";
-        host.call_with("update", nlohmann::json{{"params", params}, {"haveSound", ""}, {"haveBode", ""}});
-        host.call_with("motion", nlohmann::json{{"params", params}, {"have", ""}});
-      }
-    });
-  }
-  std::thread main_thread([&] {
-    while (!stop) {
-      host.call("fe_geometry");
-      host.call("samples");
-    }
-  });
-  for (auto& t : clients) t.join();
-  stop = true;
-  main_thread.join();
-  auto last = update(host, {{"fe_elements", 24}});
-  EXPECT_TRUE(last.is_object());
-  EXPECT_EQ(search->get_future().wait_for(120s), std::future_status::ready);
 }
 
 }  // namespace

@@ -103,6 +103,12 @@ struct TestHost {
     });
   }
 
+  // `update` of the page's settings, asking for a new sound and response
+  // unless the keys of those held are given.
+  Answer update(const nlohmann::json& params, const std::string& have_sound = "", const std::string& have_bode = "") {
+    return call_with("update", nlohmann::json{{"params", params}, {"haveSound", have_sound}, {"haveBode", have_bode}});
+  }
+
   Answer call(const std::string& command, const std::string& json_args = "{}") {
     return call_with(command, nlohmann::json::parse(json_args));
   }

@@ -2,6 +2,7 @@
 
 #include <fmt/format.h>
 
+#include "app/valid_utf8.hpp"
 #include "physics/model/json_number.hpp"
 
 namespace vibrel {
@@ -99,6 +100,8 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
 }
 
 JsonWriter& JsonWriter::string(std::string_view text) {
+  // File names and system messages may hold any bytes; JSON holds UTF-8.
+  if (!is_valid_utf8(text)) return string(valid_utf8(std::string(text)));
   separate();
   out_ += '"';
   for (unsigned char c : text) {

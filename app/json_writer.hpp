@@ -1,7 +1,9 @@
 #pragma once
 // Writes compact JSON text straight from the records, once: no intermediate
 // tree, so large arrays (spectra, mode shapes, envelopes) cost one pass.
-// A number that is infinite or not a number is written as null. The pretty
+// A number that is infinite or not a number is written as null; a string that
+// is not valid UTF-8 has each byte that starts no valid sequence replaced by
+// U+FFFD, so that every text written is valid JSON. The pretty
 // layout puts every member and element on its own line, two spaces per level.
 
 #include <cstddef>

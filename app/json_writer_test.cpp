@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <limits>
+#include <string>
 #include <vector>
 
 namespace vibrel {
@@ -43,6 +44,46 @@ TEST(JsonWriter, PrettyLayoutMatchesTheIndentedDump) {
   EXPECT_EQ(text, nlohmann::ordered_json::parse(text).dump(2));
   EXPECT_EQ(text, "{\n  \"a\": [\n    [\n      1,\n      2.5\n    ],\n    null,\n    {}\n  ],\n  \"b\": [],\n"
                   "  \"c\": {\n    \"d\": \"é\"\n  },\n  \"e\": [\n    1\n  ],\n  \"f\": [\n    1,\n    2\n  ]\n}");
+}
+
+// Error texts and paths carry whatever bytes a file name or a system message
+// holds. What comes out must be JSON that a strict parser reads back to the
+// text, with U+FFFD for each byte that starts no valid UTF-8 sequence.
+TEST(JsonWriter, StringsAreEscapedIntoValidJson) {
+  using namespace std::string_literals;
+  struct Case {
+    std::string text;
+    std::string json;  // as written
+    std::string read;  // as a strict parser reads it back
+  };
+  const std::string fffd = "\xef\xbf\xbd";
+  const Case cases[] = {
+      {"", R"("")", ""},
+      {R"(dossier "à part"\réglages.json)", R"("dossier \"à part\"\\réglages.json")", R"(dossier "à part"\réglages.json)"},
+      {"ligne\nsuite\r\tfin", R"("ligne\nsuite\r\tfin")", "ligne\nsuite\r\tfin"},
+      {"a\x01z\x1f\x7f", R"("a\u0001z\u001f)" "\x7f\"", "a\x01z\x1f\x7f"},
+      {"nul \0 au milieu"s, R"("nul \u0000 au milieu")", "nul \0 au milieu"s},
+      {"é € 𝄞", "\"é € 𝄞\"", "é € 𝄞"},
+      // A lone continuation byte, a byte that never occurs, an overlong
+      // slash, a surrogate, and a sequence cut short before a quote and at
+      // the end.
+      {"r\x80glages", "\"r" + fffd + "glages\"", "r" + fffd + "glages"},
+      {"\xff", "\"" + fffd + "\"", fffd},
+      {"\xc0\xaf", "\"" + fffd + fffd + "\"", fffd + fffd},
+      {"\xed\xa0\x80", "\"" + fffd + fffd + fffd + "\"", fffd + fffd + fffd},
+      {"\xe2\x82\"\xc3", "\"" + fffd + fffd + "\\\"" + fffd + "\"", fffd + fffd + "\"" + fffd},
+      {"\0\xfe"s, "\"\\u0000" + fffd + "\"", "\0"s + fffd},
+  };
+  for (const Case& c : cases) {
+    JsonWriter w;
+    w.begin_object().key(c.text).string(c.text).end_object();
+    const std::string text = w.take();
+    EXPECT_EQ(text, "{" + c.json + ":" + c.json + "}") << c.json;
+    const nlohmann::json read = nlohmann::json::parse(text);
+    ASSERT_EQ(read.size(), 1U) << c.json;
+    EXPECT_EQ(read.begin().key(), c.read) << c.json;
+    EXPECT_EQ(read.begin().value(), c.read) << c.json;
+  }
 }
 
 }  // namespace

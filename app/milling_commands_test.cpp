@@ -37,7 +37,7 @@ TEST(MillingCommands, UpdateKeepsAnsweringWhileSearchesRun) {
   }
   // The searches run on the search pool: updates answer meanwhile.
   for (int i = 0; i < 8; ++i) {
-    auto r = host.call_with("update", nlohmann::json{{"params", arc}, {"haveSound", ""}, {"haveBode", ""}});
+    auto r = host.update(arc);
     EXPECT_TRUE(r.ok());
   }
   for (auto& s : searches) EXPECT_EQ(s.wait_for(120s), std::future_status::ready);

@@ -17,7 +17,7 @@ using testing::TestHost;
 // fault, and no two of them share a key.
 TEST(Motion, TinyNumbersMakeKeysOfTheirOwn) {
   TestHost host([](const Params& p) { return solve_params(p); });
-  host.call_with("update", json{{"params", json::object()}, {"haveSound", ""}, {"haveBode", ""}});
+  host.update(json::object());
   ASSERT_TRUE(host.wait_solved(1));
   std::set<std::string> keys;
   for (const char* field : {"impulse_mns", "observe_pos", "sound_seconds"}) {

@@ -297,6 +297,17 @@ TEST(SettingsCommands, AFailedWriteReportsTheSystemMessageAndLeavesNothingBehind
   EXPECT_EQ(read_file(temp.path / "ancien.json"), settings_file_text(Params{}));
 }
 
+// A file name is any bytes on Linux: the path saved to comes back as JSON the
+// page can parse, with U+FFFD for the byte that is not UTF-8.
+TEST(SettingsCommands, APathThatIsNotUtf8ComesBackAsValidJson) {
+  TempFolder temp{"settings"};
+  TestHost host;
+  Answer a = save(host, Params{}, temp.path / "r\xe9glages.json");
+  ASSERT_TRUE(a.ok());
+  EXPECT_EQ(json::parse(a.body.data), (temp.path / "r\xef\xbf\xbdglages.json").string());
+  EXPECT_EQ(read_file(temp.path / "r\xe9glages.json"), settings_file_text(Params{}));
+}
+
 TEST(SettingsCommands, ABadArgumentIsRefusedBeforeAnyDialog) {
   TestHost host;
   Answer a = host.call("save_params", R"({"params":{"modes":100000},"stamp":"x"})");

@@ -57,6 +57,30 @@ TEST(Startup, FormeOptionChoosesTheForm) {
   }
 }
 
+// The settings the page opens with, as it receives them.
+TEST(Startup, InitialSettingsAreTheDefaults) {
+  const nlohmann::json initial = start_with({}).reply["initial"];
+  const std::pair<const char*, nlohmann::json> fields[] = {
+      {"shape", "Hexagon"},
+      {"form", "Straight"},
+      {"fixation", 0},  // clamped at the heel, free at the tip
+      {"length_mm", 90},
+      {"regular_n", 8},
+      {"fe_elements", 96},
+      {"modes", 12},
+      {"cut_rank", 4},
+      {"target_hz", 1788},
+      {"anim_mode", nullptr},
+      {"high_pass", {false, 1000, 2}},
+      {"low_pass", {false, 8000, 2}},
+      {"custom", {{"e", 2e11}, {"rho", 7850}, {"nu", 0.3}, {"alpha", 1.2e-5}, {"c", 490}, {"k", 50}, {"eta", 1e-4}}},
+      {"section_pts", nlohmann::json::array()},
+      {"imported", nlohmann::json::array()},
+      {"excluded", nlohmann::json::array()},
+  };
+  for (const auto& [name, value] : fields) EXPECT_EQ(initial[name], value) << name;
+}
+
 TEST(Startup, ReplyRecord) {
   auto r = start_with({}).reply;
   std::vector<std::string> keys;
@@ -84,25 +108,64 @@ TEST(Startup, ReplyRecord) {
 
 TEST(ParamsArg, SizesFromOutsideAreBounded) {
   struct Case {
-    const char* json;
-    const char* reason;  // empty: accepted
+    nlohmann::json params;
+    std::string reason;  // empty: accepted
   };
   const Case cases[] = {
-      {R"({"sound_seconds":60})", ""},
-      {R"({"sound_seconds":60.5})", "durée du son de 60.5 s : au plus 60 s"},
-      {R"({"high_pass":[true,1000,16]})", ""},
-      {R"({"high_pass":[true,1000,17]})", "ordre 17 du filtre passe-haut : au plus 16"},
-      {R"({"low_pass":[true,8000,1000000]})", "ordre 1000000 du filtre passe-bas : au plus 16"},
-      {R"({"fe_elements":2000})", ""},
-      {R"({"fe_elements":2001})", "2001 éléments finis : au plus 2000"},
-      {R"({"modes":64})", ""},
-      {R"({"modes":65})", "65 modes : au plus 64"},
+      {{{"sound_seconds", 60}}, ""},
+      {{{"sound_seconds", 60.5}}, "durée du son de 60.5 s : au plus 60 s"},
+      {{{"high_pass", {true, 1000, 16}}}, ""},
+      {{{"high_pass", {true, 1000, 17}}}, "ordre 17 du filtre passe-haut : au plus 16"},
+      {{{"low_pass", {true, 8000, 1000000}}}, "ordre 1000000 du filtre passe-bas : au plus 16"},
+      {{{"fe_elements", 2000}}, ""},
+      {{{"fe_elements", 2001}}, "2001 éléments finis : au plus 2000"},
+      {{{"modes", 64}}, ""},
+      {{{"modes", 65}}, "65 modes : au plus 64"},
   };
-  for (const auto& c : cases) {
-    const Result<Params> p = decode_params_arg(nlohmann::json::parse(c.json));
-    EXPECT_EQ(p.ok(), *c.reason == '\0') << c.json;
-    EXPECT_EQ(p.ok() ? "" : p.error(), c.reason) << c.json;
+  // The decoder's text, empty when the record was accepted.
+  auto reason_for = [](const nlohmann::json& params) {
+    const Result<Params> p = decode_params_arg(params);
+    return p.ok() ? std::string() : p.error();
+  };
+  auto check = [&](const nlohmann::json& params, const std::string& expected) {
+    EXPECT_EQ(reason_for(params), expected) << params.dump().substr(0, 60);
+  };
+  for (const auto& c : cases) check(c.params, c.reason);
+
+  // Lists of points are counted before they are read: one more than the
+  // limit is refused with its text, as many as the limit go on to be read
+  // (and nulls are then refused as points).
+  struct Points {
+    const char* field;
+    std::size_t limit;
+    const char* reason;
+  };
+  const Points lists[] = {
+      // As long a centre line as the STEP import makes.
+      {"imported", 1'000'001, "ligne moyenne importée de 1000002 points : au plus 1000001"},
+      // As many as the finest regular outline.
+      {"section_pts", 4096, "section importée de 4097 points : au plus 4096"},
+  };
+  const auto defaults = nlohmann::ordered_json::parse(params_compact_text(Params{}));
+  auto nulls = [](std::size_t count) {
+    nlohmann::json list = nlohmann::json::array();
+    list.get_ref<nlohmann::json::array_t&>().resize(count);
+    return list;
+  };
+  for (const auto& l : lists) {
+    const std::string at_limit = reason_for({{l.field, nulls(l.limit)}});
+    EXPECT_FALSE(at_limit.empty());
+    EXPECT_EQ(at_limit.find("points : au plus"), std::string::npos) << at_limit;
+    EXPECT_EQ(reason_for({{l.field, nulls(l.limit + 1)}}), l.reason);
   }
+  // By position, the section's list is found in its place.
+  nlohmann::json by_position = nlohmann::json::array();
+  for (const auto& [name, value] : defaults.items()) {
+    by_position.push_back(name == "section_pts" ? nulls(4097) : nlohmann::json(value));
+  }
+  EXPECT_EQ(reason_for(by_position), "section importée de 4097 points : au plus 4096");
+  const nlohmann::json round(std::vector<nlohmann::json>(4096, {1, 2}));
+  EXPECT_EQ(reason_for({{"section_pts", round}}), "");
 }
 
 }  // namespace

@@ -2,8 +2,6 @@
 // its wire curves (thinned for drawing) with the suggested chains, or else
 // its solids of revolution; the full curves stay here for joining.
 
-#include <glib.h>
-
 #include <fmt/format.h>
 
 #include <algorithm>
@@ -15,6 +13,7 @@
 #include <system_error>
 
 #include "app/commands.hpp"
+#include "app/valid_utf8.hpp"
 #include "physics/step/centre_line_proposals.hpp"
 #include "physics/step/curve_joining.hpp"
 #include "physics/step/solid/revolution_solid.hpp"
@@ -35,15 +34,6 @@ constexpr double kCentreLineStepMm = 0.5;
 
 constexpr const char* kNoVibrelTail =
     ", ni vibrel tourné dans un solide de révolution (un corps élancé, de section convexe, libre à un bout)";
-
-// Text with every invalid UTF-8 sequence replaced by U+FFFD.
-std::string valid_utf8(std::string bytes) {
-  if (g_utf8_validate_len(bytes.data(), bytes.size(), nullptr)) return bytes;
-  gchar* valid = g_utf8_make_valid(bytes.data(), static_cast<gssize>(bytes.size()));
-  std::string out(valid);
-  g_free(valid);
-  return out;
-}
 
 // The whole file, or "{name} : {why}". The size is checked before reading,
 // and again while reading, for a file that grows meanwhile.

@@ -16,15 +16,14 @@ using testing::TestHost;
 
 nlohmann::json update(TestHost& host, const nlohmann::json& params, const std::string& sound = "",
                       const std::string& bode = "") {
-  nlohmann::json args{{"params", params}, {"haveSound", sound}, {"haveBode", bode}};
-  auto answer = host.call_with("update", args);
+  auto answer = host.update(params, sound, bode);
   EXPECT_TRUE(answer.ok()) << answer.body.data;
   return answer.ok() ? nlohmann::json::parse(answer.body.data) : nlohmann::json();
 }
 
 TEST(Update, ReplyHasThe33KeysInOrder) {
   TestHost host;
-  auto answer = host.call_with("update", nlohmann::json{{"params", nlohmann::json::object()}, {"haveSound", ""}, {"haveBode", ""}});
+  auto answer = host.update(nlohmann::json::object());
   auto r = nlohmann::ordered_json::parse(answer.body.data);
   const char* keys[] = {"valid", "shape_key", "polygon", "props", "rose", "curve_valid", "developed_mm", "cut",
                         "length_mm", "fixation_name", "fixation_abbr", "bending", "torsion", "fe_torsion", "fe",
@@ -102,11 +101,12 @@ TEST(Update, RefusalsComeFromTheCommandLayer) {
   TestHost host;
   auto missing = host.call_with("update", nlohmann::json{{"params", nlohmann::json::object()}, {"haveSound", ""}});
   EXPECT_EQ(missing.body.data, "command update missing required key haveBode");
-  auto bad = host.call_with("update", nlohmann::json{{"params", 3}, {"haveSound", ""}, {"haveBode", ""}});
+  auto bad = host.update(3);
   EXPECT_TRUE(bad.body.data.starts_with("invalid args `params` for command `update`: ")) << bad.body.data;
-  auto big = host.call_with("update",
-                            nlohmann::json{{"params", {{"sound_seconds", 3600}}}, {"haveSound", ""}, {"haveBode", ""}});
+  auto big = host.update({{"sound_seconds", 3600}});
   EXPECT_EQ(big.body.data, "invalid args `params` for command `update`: durée du son de 3600 s : au plus 60 s");
+  const auto section = host.update({{"shape", "Imported"}, {"section_pts", std::vector<nlohmann::json>(4097, {0, 0})}});
+  EXPECT_EQ(section.body.data, "invalid args `params` for command `update`: section importée de 4097 points : au plus 4096");
 }
 
 TEST(Update, ArrayFormEqualsObjectForm) {

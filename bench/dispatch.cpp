@@ -3,7 +3,9 @@
 
 #include <benchmark/benchmark.h>
 
+#include <cmath>
 #include <future>
+#include <numbers>
 
 #include "app/application.hpp"
 #include "app/model_for_params.hpp"
@@ -109,6 +111,35 @@ void BM_ExportReportArc(benchmark::State& state) {
   std::filesystem::remove_all(folder);
 }
 BENCHMARK(BM_ExportReportArc)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// An imported round section of n points on a milled 300° arc, from the first
+// update to the worker's solution: every milled element writes the section
+// in the reply and cuts it 16 times in the solve, so the cost grows with the
+// points times the milled elements. The radius keeps every turn of the
+// outline strictly convex.
+void BM_UpdateMilledImportedSection(benchmark::State& state) {
+  BenchHost host;
+  const auto n = static_cast<std::size_t>(state.range(0));
+  int i = 0;
+  for (auto _ : state) {
+    // A new radius each time: nothing comes from a cache.
+    const double radius = 2 + 1e-6 * ++i;
+    nlohmann::json pts = nlohmann::json::array();
+    for (std::size_t k = 0; k < n; ++k) {
+      const double a = 2 * std::numbers::pi * static_cast<double>(k) / static_cast<double>(n);
+      pts.push_back({radius * std::cos(a), radius * std::sin(a)});
+    }
+    benchmark::DoNotOptimize(host.settle({{"form", "Arc"}, {"shape", "Imported"}, {"section_pts", pts},
+                                          {"cut_depth_mm", 0.5}, {"cut_diameter_mm", 400}}));
+  }
+  state.SetComplexityN(state.range(0));
+}
+BENCHMARK(BM_UpdateMilledImportedSection)
+    ->RangeMultiplier(4)
+    ->Range(64, 4096)
+    ->Unit(benchmark::kMillisecond)
+    ->UseRealTime()
+    ->Complexity();
 
 }  // namespace
 }  // namespace vibrel

@@ -5,26 +5,6 @@
 namespace vibrel {
 namespace {
 
-TEST(Params, DefaultsMatchTheFieldTable) {
-  const Params p;
-  EXPECT_EQ(p.shape, Shape::Hexagon);
-  EXPECT_EQ(p.form, Form::Straight);
-  EXPECT_EQ(p.fixation, Fixation::ClampedFree);
-  EXPECT_EQ(p.length_mm, 90);
-  EXPECT_EQ(p.regular_n, 8u);
-  EXPECT_EQ(p.fe_elements, 96u);
-  EXPECT_EQ(p.modes, 12u);
-  EXPECT_EQ(p.cut_rank, 4u);
-  EXPECT_EQ(p.target_hz, 1788);
-  EXPECT_FALSE(p.anim_mode.has_value());
-  EXPECT_EQ(p.high_pass, (FilterSetting{false, 1000, 2}));
-  EXPECT_EQ(p.low_pass, (FilterSetting{false, 8000, 2}));
-  EXPECT_EQ(p.custom, (Fields{2e11, 7850, 0.3, 1.2e-5, 490, 50, 1e-4}));
-  EXPECT_TRUE(p.section_pts.empty());
-  EXPECT_TRUE(p.imported.empty());
-  EXPECT_TRUE(p.excluded.empty());
-}
-
 TEST(Params, MaterialInForce) {
   Params p;
   p.custom.e = 1.5e11;

@@ -37,10 +37,15 @@ TEST(CutDepthProfile, FlatBottomThenTheCuttersCircle) {
   }
 }
 
-TEST(MilledSections, NoCutLeavesEveryElementUncut) {
+// A 1 × 0.6 mm rectangle, uncut.
+class MilledSections : public ::testing::Test {
+ protected:
   const Outline rect = rectangle_outline(1, 0.6);
   const SectionProps props = polygon_props(rect);
   const ElementSection uncut = uncut_element_section(props);
+};
+
+TEST_F(MilledSections, NoCutLeavesEveryElementUncut) {
   for (auto [depth, diameter] : {std::pair{0.0, 2.0}, {-1.0, 2.0}, {0.3, 0.0}, {0.3, -1.0}}) {
     Params p = cut(0);
     p.cut_depth_mm = depth;
@@ -51,14 +56,12 @@ TEST(MilledSections, NoCutLeavesEveryElementUncut) {
   }
 }
 
-TEST(MilledSections, ElementInsideTheFlatBottomTakesTheCutSection) {
-  const Outline rect = rectangle_outline(1, 0.6);
-  const SectionProps props = polygon_props(rect);
+TEST_F(MilledSections, ElementInsideTheFlatBottomTakesTheCutSection) {
   Params p = cut(20);
   p.cut_depth_mm = 0.2;
   p.cut_pos_mm = 5;
   p.cut_angle_deg = 90;  // off the +y side: the rectangle becomes 1 × 0.4
-  const ElementSection e = milled_element_section(p, 1.0, uncut_element_section(props), rect, props, 4);
+  const ElementSection e = milled_element_section(p, 1.0, uncut, rect, props, 4);
   const SectionProps want = polygon_props(*cut_polygon(rect, {0, -1}, 0.2));
   EXPECT_NEAR(e.area, 0.4, 1e-12);
   EXPECT_NEAR(e.i1, 1 * 0.4 * 0.4 * 0.4 / 12, 1e-12);  // bending across the thickness
@@ -69,10 +72,7 @@ TEST(MilledSections, ElementInsideTheFlatBottomTakesTheCutSection) {
   EXPECT_LE(e.i1, e.i2);
 }
 
-TEST(MilledSections, PartlyCutElementAveragesItsSlices) {
-  const Outline rect = rectangle_outline(1, 0.6);
-  const SectionProps props = polygon_props(rect);
-  const ElementSection uncut = uncut_element_section(props);
+TEST_F(MilledSections, PartlyCutElementAveragesItsSlices) {
   Params p = cut(0);
   p.cut_depth_mm = 0.2;
   p.cut_diameter_mm = 0.1;  // a narrow plunge: only the slices within 0.05 mm
@@ -96,13 +96,11 @@ TEST(MilledSections, PartlyCutElementAveragesItsSlices) {
   EXPECT_EQ(changed[0].first, 2u);
 }
 
-TEST(MilledSections, CutThroughTheWholeSectionGivesANearVoidSlice) {
-  const Outline rect = rectangle_outline(1, 0.6);
-  const SectionProps props = polygon_props(rect);
+TEST_F(MilledSections, CutThroughTheWholeSectionGivesANearVoidSlice) {
   Params p = cut(20);
   p.cut_depth_mm = 5;
   p.cut_pos_mm = 5;
-  const ElementSection e = milled_element_section(p, 1.0, uncut_element_section(props), rect, props, 4);
+  const ElementSection e = milled_element_section(p, 1.0, uncut, rect, props, 4);
   EXPECT_NEAR(e.area, 1e-9, 1e-20);
   EXPECT_NEAR(e.j, 1e-15, 1e-25);
   EXPECT_NEAR(e.i1, 1e-15, 1e-25);
