@@ -2,6 +2,8 @@
 
 #include <gio/gunixsocketaddress.h>
 #include <glib/gstdio.h>
+#include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <sys/socket.h>
 
 #include <algorithm>
@@ -167,6 +169,10 @@ void ConnectionKeeper::take(GSocket* socket) {
     g_object_unref(socket);
     return;
   }
+  // Replies go out in several writes (headers, then the body): waiting for
+  // the client's acknowledgement before the last small one would hold every
+  // short reply back by the peer's delayed acknowledgement, about 40 ms.
+  g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 #include <netinet/in.h>
+#include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/resource.h>
 #include <sys/socket.h>
@@ -47,6 +48,8 @@ class KeptServer {
     slow_.clear();
   }
   std::size_t waiting() const { return slow_.size(); }
+  // Whether the socket of the last request answered at once sent without delay.
+  bool last_without_delay() const { return last_without_delay_; }
 
  private:
   static void serve(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable*, gpointer self) {
@@ -55,6 +58,11 @@ class KeptServer {
       static_cast<KeptServer*>(self)->slow_.push_back(SOUP_SERVER_MESSAGE(g_object_ref(msg)));
       return;
     }
+    auto* server = static_cast<KeptServer*>(self);
+    gint without_delay = 0;
+    GSocket* socket = server->keeper_->socket_of(msg);
+    server->last_without_delay_ =
+        socket && g_socket_get_option(socket, IPPROTO_TCP, TCP_NODELAY, &without_delay, nullptr) && without_delay;
     soup_server_message_set_status(msg, 200, nullptr);
     soup_server_message_set_response(msg, "text/plain", SOUP_MEMORY_STATIC, "ok", 2);
   }
@@ -62,6 +70,7 @@ class KeptServer {
   SoupServer* server_;
   std::optional<ConnectionKeeper> keeper_;
   std::vector<SoupServerMessage*> slow_;
+  bool last_without_delay_ = false;
 };
 
 // Runs the main loop until `done`, for at most five seconds.
@@ -129,6 +138,17 @@ bool answered(Client& c, std::string_view body, int replies = 1) {
   int found = 0;
   for (auto at = text.find("HTTP/1.1 200"); at != std::string::npos; at = text.find("HTTP/1.1 200", at + 1)) ++found;
   return found == replies && text.ends_with(body);
+}
+
+// A reply's last small write must not wait for the client's delayed
+// acknowledgement: every accepted connection sends without delay.
+TEST(ConnectionKeeper, AcceptedConnectionsSendWithoutDelay) {
+  KeptServer server({});
+  Client c(server.port());
+  ASSERT_TRUE(c.connected());
+  c.ask("/");
+  ASSERT_TRUE(pump_until([&] { return answered(c, "ok"); }));
+  EXPECT_TRUE(server.last_without_delay());
 }
 
 TEST(ConnectionKeeper, ClosesIdleAndHalfSentConnectionsAndKeepsThoseBeingAnswered) {
