@@ -1,12 +1,27 @@
 // Builds the two pages into dist/ at the repository root, which the back end
 // embeds: every file under /assets/ with an eight-character content hash, the
 // toolkit as a module of its own shared by both pages, nothing inlined.
+import { readFileSync } from 'node:fs';
 import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
+import { renderArticle } from './src/manual/render.js';
 
 // Node 18 has no import.meta.dirname.
 const here = dirname(fileURLToPath(import.meta.url));
+
+// "<file>.md?article" is the file's Markdown rendered as the manual's article,
+// once at build time instead of at every opening of the manual's window.
+const ARTICLE_QUERY = '?article';
+const manualArticle = () => ({
+  name: 'manual-article',
+  load(id) {
+    if (!id.endsWith(`.md${ARTICLE_QUERY}`)) return null;
+    const file = id.slice(0, -ARTICLE_QUERY.length);
+    this.addWatchFile(file);
+    return `export default ${JSON.stringify(renderArticle(readFileSync(file, 'utf8')))};`;
+  },
+});
 
 // The main page's entry is called "main" in the output, whatever its page's name.
 const outputName = (name) => (name === 'index' ? 'main' : name);
@@ -15,6 +30,7 @@ export default defineConfig({
   root: here,
   base: '/',
   publicDir: false,
+  plugins: [manualArticle()],
   build: {
     outDir: resolve(here, '../dist'),
     emptyOutDir: true,

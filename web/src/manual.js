@@ -3,15 +3,16 @@
 // without leaving the page; Escape closes the window.
 import { elt } from './ui.js';
 import { invokeCommand } from './host.js';
-import { figureMapFrom, renderManual } from './manual/render.js';
-import MANUAL_TEXT from './manual/manuel.md?raw';
+import { figureMapFrom, placeFigures } from './manual/figures.js';
+// Rendered from manuel.md when the page is built (see vite.config.js).
+import ARTICLE_HTML from './manual/manuel.md?article';
 
 // The build gives every figure a hashed name; the text writes "figures/<file>".
 const figureMap = figureMapFrom(import.meta.glob('../figures/*.png', { eager: true, query: '?url', import: 'default' }));
 
 function buildManual() {
   const article = elt('article', { class: 'doc' });
-  article.innerHTML = renderManual(MANUAL_TEXT, figureMap);
+  article.innerHTML = placeFigures(ARTICLE_HTML, figureMap);
   const entries = [...article.querySelectorAll('h2, h3')].map((h) =>
     elt('a', { href: `#${h.id}`, ...(h.tagName === 'H3' ? { class: 'sub' } : {}) }, [h.textContent]),
   );

@@ -3,10 +3,13 @@
 // that those inside tables and block quotes become links too; headings carry
 // the id that those links name; images become figures with their caption; a
 // web address is shown, never followed, since the window must not navigate away.
+// The build renders the manual once (`renderArticle`); the page only points its
+// figures at their served files (`placeFigures`), so that opening the window
+// costs no Markdown parsing in a script engine that has not warmed up.
 import { Marked } from 'marked';
+import { escapeHtml, placeFigures } from './figures.js';
 
-const escapeHtml = (text) =>
-  String(text).replace(/[&<>"]/g, (c) => ({ '&': '&amp;', '<': '&lt;', '>': '&gt;', '"': '&quot;' })[c]);
+export { figureMapFrom } from './figures.js';
 
 /** "section 5.2" → a link to #s-5.2; a point that ends the sentence stays outside. "sections 5.1 à 5.4" stays plain. */
 export const linkCrossReferences = (markdown) =>
@@ -19,15 +22,9 @@ export function headingId(html) {
   return `s-${number ? number[0] : '0'}`;
 }
 
-/** The figure map from the build's list of figure files: "figures/<name>" → the file's served address. */
-export function figureMapFrom(urlsByPath) {
-  const map = new Map();
-  for (const [path, url] of Object.entries(urlsByPath)) map.set(`figures/${path.split('/').pop()}`, url);
-  return map;
-}
 
-/** The article's HTML for the manual's Markdown, its figures served from `figureMap`. */
-export function renderManual(markdown, figureMap) {
+/** The article's HTML for the manual's Markdown, its figures named as the text writes them. */
+export function renderArticle(markdown) {
   const marked = new Marked({
     gfm: true,
     renderer: {
@@ -36,10 +33,9 @@ export function renderManual(markdown, figureMap) {
         return `<h${depth} id="${headingId(inner)}">${inner}</h${depth}>\n`;
       },
       image({ href, text }) {
-        const source = figureMap.get(href) ?? href;
         const caption = escapeHtml(text);
         // Fetched and decoded when scrolled near, so that the text paints first.
-        return `<img class="fig" src="${escapeHtml(source)}" alt="${caption}" loading="lazy" decoding="async"><span class="caption">${caption}</span>`;
+        return `<img class="fig" src="${escapeHtml(href)}" alt="${caption}" loading="lazy" decoding="async"><span class="caption">${caption}</span>`;
       },
       link({ href, tokens }) {
         const inner = this.parser.parseInline(tokens);
@@ -49,3 +45,6 @@ export function renderManual(markdown, figureMap) {
   });
   return marked.parse(linkCrossReferences(markdown), { async: false });
 }
+
+/** The article's HTML for the manual's Markdown, its figures served from `figureMap`. */
+export const renderManual = (markdown, figureMap) => placeFigures(renderArticle(markdown), figureMap);
