@@ -55,11 +55,6 @@ std::string export_report(TestHost& host, const Params& p, std::optional<fs::pat
   return json::parse(a.body.data).get<std::string>();
 }
 
-std::optional<fs::path> last_dir(TestHost& host) {
-  std::lock_guard lock(host.app->last_dir_mutex);
-  return host.app->last_dir;
-}
-
 TEST(ExportReport, BothFilesBeforeTheFirstSolveWithTheExactTwoLineReply) {
   ReportFolder folder;
   TestHost host;
@@ -81,7 +76,7 @@ TEST(ExportReport, BothFilesBeforeTheFirstSolveWithTheExactTwoLineReply) {
   ASSERT_EQ(dialogs.size(), 1u);
   EXPECT_EQ(dialogs[0].kind, shell::FileDialog::Kind::Folder);
   EXPECT_EQ(dialogs[0].title, "Dossier du rapport");
-  EXPECT_EQ(last_dir(host), folder.path);
+  EXPECT_EQ(host.last_dir(), folder.path);
 }
 
 TEST(ExportReport, TheSummaryOpensAsTheSettingsReported) {
@@ -104,7 +99,7 @@ TEST(ExportReport, CancelledDialogRepliesEmptyAndChangesNothing) {
   ReportFolder folder;
   TestHost host;
   EXPECT_EQ(export_report(host, arc(), std::nullopt), "");
-  EXPECT_EQ(last_dir(host), std::nullopt);
+  EXPECT_EQ(host.last_dir(), std::nullopt);
   EXPECT_TRUE(folder.names().empty());
 }
 

@@ -7,9 +7,11 @@
 #include <chrono>
 #include <condition_variable>
 #include <deque>
+#include <filesystem>
 #include <future>
 #include <map>
 #include <mutex>
+#include <optional>
 #include <vector>
 
 #include "app/application.hpp"
@@ -90,6 +92,12 @@ struct TestHost {
                         [](const Params&) { return std::shared_ptr<const FeSolution>(); }) {
     app->solve = std::move(solve);
     EXPECT_FALSE(application.setup(shell));
+  }
+
+  // The folder the file dialogs start in.
+  std::optional<std::filesystem::path> last_dir() {
+    std::lock_guard lock(app->last_dir_mutex);
+    return app->last_dir;
   }
 
   // Waits for the "fe-solved" event of `generation`.

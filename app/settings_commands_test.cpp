@@ -25,9 +25,9 @@ using testing::TempFolder;
 using testing::TestHost;
 using testing::write_file;
 
-Answer save(TestHost& host, const Params& p, std::optional<fs::path> answer, const std::string& stamp = "2025-03-07_091502") {
+Answer save(TestHost& host, const Params& p, std::optional<fs::path> answer, const std::string& file_stamp = "2025-03-07_091502") {
   host.shell.script_dialogs({std::move(answer)});
-  json args{{"params", params_to_json(p)}, {"stamp", stamp}};
+  json args{{"params", params_to_json(p)}, {"stamp", file_stamp}};
   return host.call_with("save_params", args);
 }
 
@@ -41,11 +41,6 @@ std::optional<Params> opened_params(const Answer& a) {
   Result<Params> params = params_from_value(json::parse(a.body.data));
   if (!params) return std::nullopt;
   return std::move(*params);
-}
-
-std::optional<fs::path> last_dir(TestHost& host) {
-  std::lock_guard lock(host.app->last_dir_mutex);
-  return host.app->last_dir;
 }
 
 TEST(SettingsCommands, SavedSettingsOpenAsTheSameRecordForEveryFormAndShape) {
@@ -131,7 +126,7 @@ TEST(SettingsCommands, CancelledDialogsReplyEmptyTextAndNullAndKeepTheLastFolder
   Answer opened = open(host, std::nullopt);
   ASSERT_TRUE(opened.ok());
   EXPECT_EQ(opened.body.data, "null");
-  EXPECT_EQ(last_dir(host), temp.path);
+  EXPECT_EQ(host.last_dir(), temp.path);
 }
 
 TEST(SettingsCommands, DialogsStartInTheFolderOfTheLastChoiceOfAnyDialog) {
@@ -167,7 +162,7 @@ TEST(SettingsCommands, DialogsStartInTheFolderOfTheLastChoiceOfAnyDialog) {
   EXPECT_EQ(asked[3].start_folder, temp.path / "elsewhere");
   host.shell.script_dialogs({temp.path / "b" / "c.json"});
   host.call("save_params", R"({"params":{},"stamp":"x"})");
-  EXPECT_EQ(last_dir(host), temp.path / "b");
+  EXPECT_EQ(host.last_dir(), temp.path / "b");
 }
 
 TEST(SettingsCommands, AReportSummaryOpensWithItsSettingsAndMissingFieldsTakeDefaults) {
@@ -277,7 +272,7 @@ TEST(SettingsCommands, AFailedWriteReportsTheSystemMessageAndLeavesNothingBehind
   EXPECT_EQ(json::parse(a.body.data), "échec : Not a directory");
   EXPECT_EQ(read_file(temp.path / "fichier"), "pas un dossier");
   // The folder still becomes the next starting folder.
-  EXPECT_EQ(last_dir(host), temp.path / "fichier");
+  EXPECT_EQ(host.last_dir(), temp.path / "fichier");
 
   // A target that cannot be replaced stays whole, and the hidden file that
   // was written beside it is removed.

@@ -14,7 +14,7 @@ namespace vibrel {
 
 namespace {
 
-constexpr double pt_per_mm = 72.0 / 25.4;
+constexpr double kPtPerMm = 72.0 / 25.4;
 
 // A PDF number: at most four decimals, no trailing zeros, never "-0".
 std::string num(double v) {
@@ -80,25 +80,26 @@ std::string to_unicode_cmap(const std::map<std::uint32_t, char32_t>& chars) {
   return cmap + "endcmap\nCMapName currentdict /CMap defineresource pop\nend\nend\n";
 }
 
-struct Font {
+}  // namespace
+
+// A font as the document uses it, and a page as it is drawn.
+struct PdfFont {
   TrueTypeFont font;
   std::set<std::uint32_t> used;               // glyphs drawn
   std::map<std::uint32_t, char32_t> unicode;  // the first character drawn with each glyph
 };
 
-struct Page {
+struct PdfPage {
   double width_pt = 0, height_pt = 0;
   std::string layer_name;
   std::string content;
   std::vector<std::size_t> images;  // indices into the stored images, each once
 };
 
-}  // namespace
-
 struct PdfDocument::State {
   std::string title;
-  std::vector<Font> fonts;
-  std::vector<Page> pages;
+  std::vector<PdfFont> fonts;
+  std::vector<PdfPage> pages;
   std::vector<RgbImage> images;
 };
 
@@ -108,7 +109,7 @@ PdfDocument::PdfDocument(PdfDocument&&) noexcept = default;
 PdfDocument& PdfDocument::operator=(PdfDocument&&) noexcept = default;
 
 std::size_t PdfDocument::add_page(double width_mm, double height_mm, std::string layer_name) {
-  state_->pages.push_back({width_mm * pt_per_mm, height_mm * pt_per_mm, std::move(layer_name), {}, {}});
+  state_->pages.push_back({width_mm * kPtPerMm, height_mm * kPtPerMm, std::move(layer_name), {}, {}});
   return state_->pages.size() - 1;
 }
 
@@ -143,7 +144,7 @@ void PdfDocument::set_line_width(std::size_t page, float width_pt) {
 
 void PdfDocument::show_text(std::size_t page, PdfFontId font, float size_pt, PdfPoint at,
                             std::u32string_view text) {
-  Font& f = state_->fonts.at(font.index);
+  PdfFont& f = state_->fonts.at(font.index);
   std::string hex;
   for (char32_t c : text) {
     const std::uint32_t g = f.font.glyph_index(c);
@@ -186,7 +187,7 @@ void PdfDocument::draw_image(std::size_t page, const RgbImage& image, PdfPoint a
   });
   if (stored == state_->images.end()) stored = state_->images.insert(stored, image);
   const auto index = static_cast<std::size_t>(stored - state_->images.begin());
-  Page& p = state_->pages.at(page);
+  PdfPage& p = state_->pages.at(page);
   if (std::find(p.images.begin(), p.images.end(), index) == p.images.end()) p.images.push_back(index);
   const double w = image.width * 72.0 / dpi;
   const double h = image.height * 72.0 / dpi;
@@ -234,7 +235,7 @@ class Serializer {
   std::vector<std::size_t> offsets_;
 };
 
-std::string widths(const Font& f) {
+std::string widths(const PdfFont& f) {
   std::string w;
   for (std::uint32_t g : f.used) w += fmt::format("{} [{}] ", g, num(std::round(f.font.advance(g))));
   return w;
@@ -263,7 +264,7 @@ Result<std::string> PdfDocument::serialize() const {
   out.dict(info, fmt::format("<< /Title {} >>", utf16_hex(s.title)));
 
   for (std::size_t i = 0; i < s.fonts.size(); ++i) {
-    const Font& f = s.fonts[i];
+    const PdfFont& f = s.fonts[i];
     const std::size_t o = first_font + 5 * i;
     std::string program = f.font.subset(f.used);
     const bool is_subset = !program.empty();
@@ -299,7 +300,7 @@ Result<std::string> PdfDocument::serialize() const {
   std::string fonts;
   for (std::size_t i = 0; i < s.fonts.size(); ++i) fonts += fmt::format("/F{} {} ", i, ref(first_font + 5 * i));
   for (std::size_t i = 0; i < s.pages.size(); ++i) {
-    const Page& p = s.pages[i];
+    const PdfPage& p = s.pages[i];
     std::string images;
     for (std::size_t k : p.images) images += fmt::format("/Im{} {} ", k, ref(first_image + k));
     out.dict(page_object(i),

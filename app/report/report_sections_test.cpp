@@ -19,7 +19,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-constexpr double inf = std::numeric_limits<double>::infinity();
+constexpr double kInfinity = std::numeric_limits<double>::infinity();
 
 FeModeRow fe_row(std::string label, double freq, double tau) {
   return {std::move(label), "plan xy", freq, "", 0.97, 1, tau, 0.5, {1, 0}};
@@ -52,7 +52,7 @@ Report arc_report() {
   Report r = base_report(Form::Arc);
   r.params.cut_length_mm = 3;
   for (int k = 1; k <= 9; ++k) r.params.excluded.push_back("EL" + std::to_string(k) + " · plan xy");
-  r.fe = {fe_row("EL1 · plan xy", 440, inf), fe_row("EL1 · selon z", 25000, 1)};
+  r.fe = {fe_row("EL1 · plan xy", 440, kInfinity), fe_row("EL1 · selon z", 25000, 1)};
   for (int k = 2; k <= 40; ++k) r.fe.push_back(fe_row("EL" + std::to_string(k) + " · selon z", 440.0 * k, 0.5));
   StrikeResponse s{"EL4 · plan xy", "EL4 · selon z", 0.36, 0.64, 3, 1200, 0.5625, "« whoua-whoua » net", {}};
   for (int k = 0; k < 600; ++k) s.env.push_back({k * 0.005, std::abs(std::cos(std::numbers::pi * 3 * k * 0.005))});
@@ -85,7 +85,7 @@ Report straight_report() {
   b.f2 = 1400;
   b.f2t = 1398;
   b.note1 = "si4 +3 ct";
-  b.tau1 = inf;
+  b.tau1 = kInfinity;
   b.tau2 = 2;
   r.bending = {b};
   b.name = "EL2";

@@ -12,7 +12,6 @@
 namespace vibrel {
 namespace {
 
-constexpr double inf = std::numeric_limits<double>::infinity();
 
 TEST(DescribeForm, NameAndDimensions) {
   Params straight;
@@ -122,10 +121,10 @@ Report fixture_report() {
   row.f2t = 198;
   row.note1 = "sol2 +12 ct";
   row.fe2 = 197.5;
-  row.tau1 = inf;
+  row.tau1 = std::numeric_limits<double>::infinity();
   row.tau2 = 3;
   r.bending = {row};
-  r.fe = {{"EL1 · plan xy", "plan xy", 440, "la3 +0 ct", 0.98, 1, inf, 0.7, {0.5, -0.25}}};
+  r.fe = {{"EL1 · plan xy", "plan xy", 440, "la3 +0 ct", 0.98, 1, std::numeric_limits<double>::infinity(), 0.7, {0.5, -0.25}}};
   r.frequency_response = {{20, -3, -90}, {20000, -80, -180}};
   r.partials_hz = {440, 443};
   return r;

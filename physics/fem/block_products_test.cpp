@@ -12,15 +12,15 @@ namespace {
 using RowBlock = Eigen::Matrix<double, Eigen::Dynamic, Eigen::Dynamic, Eigen::RowMajor>;
 
 // Sizes that are not multiples of the kernels' register blocks or row slices.
-struct Shape {
+struct BlockShape {
   Eigen::Index n, q;
 };
-constexpr Shape kShapes[] = {{1, 1}, {7, 3}, {65, 13}, {200, 64}};
+constexpr BlockShape kShapes[] = {{1, 1}, {7, 3}, {65, 13}, {200, 64}};
 
 TEST(BlockProducts, EveryBuildMatchesPlainSums) {
   for (const BlockProducts* build : runnable_block_products()) {
-    for (const Shape& s : kShapes) {
-      SCOPED_TRACE(testing::Message() << "n " << s.n << " q " << s.q);
+    for (const BlockShape& s : kShapes) {
+      SCOPED_TRACE(::testing::Message() << "n " << s.n << " q " << s.q);
       const RowBlock a = RowBlock::Random(s.n, s.q), b = RowBlock::Random(s.n, s.q);
       const Eigen::MatrixXd c = Eigen::MatrixXd::Random(s.q + 2, s.q + 1);  // read through ldb
       Eigen::MatrixXd gram = Eigen::MatrixXd::Constant(s.q, s.q, 7.0), cross = gram;
@@ -51,8 +51,8 @@ TEST(BlockProducts, EveryBuildMatchesPlainSums) {
 // with M = I).
 TEST(BlockProducts, OrthonormaliseByTheFactor) {
   for (const BlockProducts* build : runnable_block_products()) {
-    for (const Shape& s : kShapes) {
-      SCOPED_TRACE(testing::Message() << "n " << s.n << " q " << s.q);
+    for (const BlockShape& s : kShapes) {
+      SCOPED_TRACE(::testing::Message() << "n " << s.n << " q " << s.q);
       if (s.n < s.q) continue;
       RowBlock a = RowBlock::Random(s.n, s.q);
       for (Eigen::Index j = 0; j < s.q; ++j) a.col(j) *= std::pow(10.0, static_cast<double>(j % 5));

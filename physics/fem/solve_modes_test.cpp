@@ -175,7 +175,7 @@ void expect_matches_dense(const FeModel& model) {
 // restrained K and M, for every form and fixation at 96 elements.
 enum class Form3 { Straight, Arc, Helix };
 
-class SolveModesDense : public testing::TestWithParam<std::tuple<Form3, Fixation>> {};
+class SolveModesDense : public ::testing::TestWithParam<std::tuple<Form3, Fixation>> {};
 
 TEST_P(SolveModesDense, MatchesDenseSolver) {
   const auto [form, fixation] = GetParam();
@@ -196,11 +196,11 @@ const Fixation kFixations[] = {Fixation::ClampedFree, Fixation::ClampedClamped,
                                Fixation::ClampedPinned, Fixation::PinnedPinned, Fixation::FreeFree};
 
 INSTANTIATE_TEST_SUITE_P(EveryFormAndFixation, SolveModesDense,
-                         testing::Combine(testing::Values(Form3::Straight, Form3::Arc, Form3::Helix),
-                                          testing::ValuesIn(kFixations)));
+                         ::testing::Combine(::testing::Values(Form3::Straight, Form3::Arc, Form3::Helix),
+                                          ::testing::ValuesIn(kFixations)));
 
 // Blocks that are a large share of the free space (few elements) converge too.
-class SolveModesCoarse : public testing::TestWithParam<Fixation> {};
+class SolveModesCoarse : public ::testing::TestWithParam<Fixation> {};
 
 TEST_P(SolveModesCoarse, EveryMeshSizeConverges) {
   for (std::size_t ne = 4; ne <= 40; ne += ne < 28 ? 1 : 4) {
@@ -212,7 +212,7 @@ TEST_P(SolveModesCoarse, EveryMeshSizeConverges) {
   }
 }
 
-INSTANTIATE_TEST_SUITE_P(EveryFixation, SolveModesCoarse, testing::ValuesIn(kFixations));
+INSTANTIATE_TEST_SUITE_P(EveryFixation, SolveModesCoarse, ::testing::ValuesIn(kFixations));
 
 TEST(SolveModes, HelicalSpringSurge) {
   // Round 0.6 mm, radius 5 mm, pitch 2 mm, 10 turns, clamped at both ends: the

@@ -37,12 +37,12 @@ Skyline banded_skyline(std::size_t n, std::size_t node, Eigen::MatrixXd& dense) 
   return s;
 }
 
-class SparseRowsBands : public testing::TestWithParam<std::size_t> {};
+class SparseRowsBands : public ::testing::TestWithParam<std::size_t> {};
 
 // Node size 1 gives rows that never share their columns; 6 gives the pairs of
 // rows that the kernels take together, next to single rows where zeros break
 // the pattern.
-INSTANTIATE_TEST_SUITE_P(NodeSizes, SparseRowsBands, testing::Values(1u, 6u));
+INSTANTIATE_TEST_SUITE_P(NodeSizes, SparseRowsBands, ::testing::Values(1u, 6u));
 
 TEST_P(SparseRowsBands, ProductAndTriangularSolvesMatchDenseAlgebra) {
   Eigen::MatrixXd a;

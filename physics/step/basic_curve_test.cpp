@@ -15,11 +15,7 @@ namespace {
 
 using step_test::cat;
 
-StepContext context_of(const std::string& body, double angle_factor = 1.0) {
-  auto data = parse_step(step_test::file_with(body));
-  EXPECT_TRUE(data) << data.error();
-  return StepContext{std::move(*data), 1.0, angle_factor};
-}
+using step_test::context_of;
 
 // A placement at the origin in the xy plane, and five points on the x axis.
 const std::string kGeometry =
@@ -133,7 +129,7 @@ TEST(BasicCurve, LinesAndCircles) {
 
   // In degrees the count follows the computed product: 90 × k × 180/π × 2 is just above 180.
   const double k = 0.0174532925199433;
-  const StepContext degrees = context_of(kGeometry + "#22=CIRCLE('',#4,2.);", k);
+  const StepContext degrees = context_of(kGeometry + "#22=CIRCLE('',#4,2.);", 1.0, k);
   const BasicCurve degree_circle = read(degrees, 22);
   EXPECT_EQ(sampled(degree_circle, 0.0, 90.0).size(), 182u);
   EXPECT_EQ(sample_count(degree_circle, 0.0, 90.0), 182u);

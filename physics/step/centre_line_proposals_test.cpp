@@ -6,14 +6,12 @@
 #include <numbers>
 
 #include "physics/step/step_text_test_support.hpp"
+#include "physics/step/straight_curve_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
-ImportedCurve straight(std::uint64_t id, Point3 from, double angle_deg, double length) {
-  const double a = angle_deg * std::numbers::pi / 180.0;
-  return {{from, {from[0] + length * std::cos(a), from[1] + length * std::sin(a), from[2]}}, id};
-}
+using step_test::straight;
 
 struct Expected {
   std::vector<std::uint64_t> ids;

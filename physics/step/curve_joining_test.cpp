@@ -7,15 +7,12 @@
 #include <string>
 
 #include "physics/step/step_text_test_support.hpp"
+#include "physics/step/straight_curve_test_support.hpp"
 
 namespace vibrel {
 namespace {
 
-// A straight curve from `from` in the direction `angle_deg` in the xy plane.
-ImportedCurve straight(std::uint64_t id, Point3 from, double angle_deg, double length = 10.0) {
-  const double a = angle_deg * std::numbers::pi / 180.0;
-  return {{from, {from[0] + length * std::cos(a), from[1] + length * std::sin(a), from[2]}}, id};
-}
+using step_test::straight;
 
 std::string error_of(const std::vector<ImportedCurve>& curves, const std::vector<std::uint64_t>& ids) {
   const auto joined = join_curves(curves, ids);

@@ -11,11 +11,7 @@
 namespace vibrel {
 namespace {
 
-StepContext context_of(const std::string& body, double length_factor = 1.0) {
-  auto data = parse_step(step_test::file_with(body));
-  EXPECT_TRUE(data) << data.error();
-  return StepContext{std::move(*data), length_factor, 1.0};
-}
+using step_test::context_of;
 
 void expect_near(const Point3& got, const Point3& want, const std::string& what) {
   for (int i = 0; i < 3; ++i) EXPECT_NEAR(got[i], want[i], 1e-12) << what << " [" << i << "]";

@@ -28,14 +28,14 @@ const std::string kDegreeUnits =
     "#90=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#91,#93))REPRESENTATION_CONTEXT('',''));";
 
 // Points, directions, a placement and unit lines along x and y.
-const std::string kGeometry =
+const std::string kLinesAndCircle =
     "#1=CARTESIAN_POINT('',(0.,0.,0.));#2=DIRECTION('',(0.,0.,1.));#3=DIRECTION('',(1.,0.,0.));"
     "#4=AXIS2_PLACEMENT_3D('',#1,#2,#3);#5=VECTOR('',#3,10.);#6=DIRECTION('',(0.,1.,0.));#7=VECTOR('',#6,10.);"
     "#8=CARTESIAN_POINT('',(10.,0.,0.));#9=CARTESIAN_POINT('',(10.05,0.,0.));"
     "#11=LINE('',#1,#5);#12=LINE('',#8,#7);#13=LINE('',#9,#7);#14=CIRCLE('',#4,5.);";
 
 Result<std::vector<ImportedCurve>> import_body(const std::string& body) {
-  return import_wire_curves(file_with(kDegreeUnits + kGeometry + body));
+  return import_wire_curves(file_with(kDegreeUnits + kLinesAndCircle + body));
 }
 
 std::vector<std::uint64_t> ids_of(const std::vector<ImportedCurve>& curves) {
@@ -206,7 +206,7 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
   ASSERT_FALSE(dag);
   EXPECT_EQ(dag.error(), "trop de courbes à lire dans ce fichier (plus de 200000)");
 
-  auto data = parse_step(file_with(kDegreeUnits + kGeometry + composite_graph("14")));
+  auto data = parse_step(file_with(kDegreeUnits + kLinesAndCircle + composite_graph("14")));
   ASSERT_TRUE(data);
   const StepContext context{std::move(*data), 1.0, 1.0};
   ImportBudget budget;
@@ -243,7 +243,7 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
       "#91=(LENGTH_UNIT()NAMED_UNIT(*)CONVERSION_BASED_UNIT('X',#95));#95=LENGTH_MEASURE_WITH_UNIT(-1.,#96);"
       "#96=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));"
       "#90=(GEOMETRIC_REPRESENTATION_CONTEXT(3)GLOBAL_UNIT_ASSIGNED_CONTEXT((#91))REPRESENTATION_CONTEXT('',''));" +
-      kGeometry + "#20=GEOMETRIC_CURVE_SET('',(#11));"));
+      kLinesAndCircle + "#20=GEOMETRIC_CURVE_SET('',(#11));"));
   ASSERT_FALSE(negative);
   EXPECT_EQ(negative.error(), "#91 : unité de longueur illisible");
 }

@@ -13,8 +13,8 @@
 namespace vibrel {
 namespace {
 
-constexpr std::size_t kLanes = 4;
-constexpr std::size_t kWindowBlock = 256;  // a multiple of kLanes
+constexpr std::size_t kChainLanes = 4;
+constexpr std::size_t kWindowBlock = 256;  // a multiple of kChainLanes
 
 std::size_t transform_size(std::size_t sample_count) {
   if (sample_count < 2) return kFftMinSize;
@@ -52,23 +52,23 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
   float* in = plan.work.data();
   auto* out = reinterpret_cast<std::complex<float>*>(plan.work.data() + n);
   // Hann weights 0.5 - 0.5 cos(2 pi j / N). The cosines advance by rotation
-  // in kLanes interleaved chains (samples j, j+1, ... each stepped by kLanes
+  // in kChainLanes interleaved chains (samples j, j+1, ... each stepped by kChainLanes
   // samples), restarted from direct evaluations every kWindowBlock samples:
   // the error stays near 1e-14, far below a float's resolution, without a
   // cosine per sample. The window spans the whole sound even when only its
   // start is transformed.
   const std::size_t used = std::min(count, n);
   const double angle = 2 * std::numbers::pi / static_cast<double>(count);
-  const double step_re = std::cos(angle * kLanes), step_im = std::sin(angle * kLanes);
+  const double step_re = std::cos(angle * kChainLanes), step_im = std::sin(angle * kChainLanes);
   for (std::size_t begin = 0; begin < used; begin += kWindowBlock) {
-    double re[kLanes], im[kLanes];
-    for (std::size_t l = 0; l < kLanes; ++l) {
+    double re[kChainLanes], im[kChainLanes];
+    for (std::size_t l = 0; l < kChainLanes; ++l) {
       re[l] = std::cos(angle * static_cast<double>(begin + l));
       im[l] = std::sin(angle * static_cast<double>(begin + l));
     }
     const std::size_t end = std::min(used, begin + kWindowBlock);
-    for (std::size_t j = begin; j < end; j += kLanes) {
-      for (std::size_t l = 0; l < kLanes && j + l < end; ++l) {
+    for (std::size_t j = begin; j < end; j += kChainLanes) {
+      for (std::size_t l = 0; l < kChainLanes && j + l < end; ++l) {
         const auto w = static_cast<float>(0.5 - 0.5 * re[l]);
         in[j + l] = w * samples[j + l];
         const double next_re = re[l] * step_re - im[l] * step_im;

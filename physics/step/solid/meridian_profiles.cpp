@@ -16,14 +16,11 @@
 namespace vibrel {
 namespace {
 
-constexpr double kSamePointMm = 1e-6;
 constexpr double kSameAngle = 1e-9;
 
 bool is_full(const CircleEdge& circle) { return circle.sweep > kWholeRingSweep; }
 
 bool same_point(const Point2& a, const Point2& b) { return std::hypot(a[0] - b[0], a[1] - b[1]) < kSamePointMm; }
-
-double cross(const Point2& a, const Point2& b) { return a[0] * b[1] - a[1] * b[0]; }
 
 // What one assembly may still spend, in circles looked at and points
 // compared.

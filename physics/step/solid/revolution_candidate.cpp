@@ -11,9 +11,6 @@
 namespace vibrel {
 namespace {
 
-// The cross product of two 2-D vectors, x1 y2 - y1 x2.
-double cross(const Point2& a, const Point2& b) { return a[0] * b[1] - a[1] * b[0]; }
-
 // Every vertex, taken cyclically, turns left by more than 1e-9 mm²: strictly
 // convex and counter-clockwise, no three consecutive points in line.
 bool strictly_convex(const std::vector<Point2>& profile) {

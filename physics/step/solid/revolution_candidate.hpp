@@ -34,6 +34,12 @@ struct RevolutionCentreLine {
   std::vector<Point2> section;      // mm, about the centroid, counter-clockwise
 };
 
+// Two points closer than this are one point, mm.
+inline constexpr double kSamePointMm = 1e-6;
+
+// The cross product of two vectors of the meridian plane, x1 y2 - y1 x2.
+inline double cross(const Point2& a, const Point2& b) { return a[0] * b[1] - a[1] * b[0]; }
+
 // A whole ring sweeps more than this: a full turn less 1e-9 rad.
 inline constexpr double kWholeRingSweep = kTwoPi - 1e-9;
 // A centre line has at most this many segments.

@@ -14,7 +14,7 @@ using std::numbers::pi;
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A 2 × 2 mm square centred at r = 50, z = 0, counter-clockwise.
-const std::vector<Point2> kSquare{{49, -1}, {51, -1}, {51, 1}, {49, 1}};
+const std::vector<Point2> kNarrowSquare{{49, -1}, {51, -1}, {51, 1}, {49, 1}};
 
 RevolutionCandidate body(std::vector<Point2> profile, double sweep, bool start_joined = false,
                          bool end_joined = false) {
@@ -28,24 +28,24 @@ TEST(RevolutionCandidate, Usability) {
     RevolutionCandidate candidate;
     bool usable;
   } cases[] = {
-      {"slender: 50 mm against 10 × 2.83", body(kSquare, 1), true},
-      {"stubby: 25 mm", body(kSquare, 0.5), false},
-      {"30 mm against 28.28", body(kSquare, 0.6), true},
-      {"28 mm against 28.28", body(kSquare, 0.56), false},
-      {"a whole ring", body(kSquare, 2 * pi), false},
-      {"within 1e-9 rad of a whole ring", body(kSquare, 2 * pi - 0.5e-9), false},
-      {"1.5e-9 rad short of a whole ring", body(kSquare, 2 * pi - 1.5e-9), true},
-      {"both ends joined", body(kSquare, 1, true, true), false},
-      {"start joined", body(kSquare, 1, true, false), true},
-      {"end joined", body(kSquare, 1, false, true), true},
+      {"slender: 50 mm against 10 × 2.83", body(kNarrowSquare, 1), true},
+      {"stubby: 25 mm", body(kNarrowSquare, 0.5), false},
+      {"30 mm against 28.28", body(kNarrowSquare, 0.6), true},
+      {"28 mm against 28.28", body(kNarrowSquare, 0.56), false},
+      {"a whole ring", body(kNarrowSquare, 2 * pi), false},
+      {"within 1e-9 rad of a whole ring", body(kNarrowSquare, 2 * pi - 0.5e-9), false},
+      {"1.5e-9 rad short of a whole ring", body(kNarrowSquare, 2 * pi - 1.5e-9), true},
+      {"both ends joined", body(kNarrowSquare, 1, true, true), false},
+      {"start joined", body(kNarrowSquare, 1, true, false), true},
+      {"end joined", body(kNarrowSquare, 1, false, true), true},
       {"clockwise", body({{49, -1}, {49, 1}, {51, 1}, {51, -1}}, 1), false},
       {"a point in the middle of a side", body({{49, -1}, {50, -1}, {51, -1}, {51, 1}, {49, 1}}, 1), false},
       {"not convex", body({{49, -1}, {51, -1}, {50, 0}, {51, 1}, {49, 1}}, 1), false},
       {"two points", body({{49, -1}, {51, 1}}, 1), false},
-      {"a sweep that is not a number", body(kSquare, std::nan("")), false},
+      {"a sweep that is not a number", body(kNarrowSquare, std::nan("")), false},
   };
   for (const auto& c : cases) EXPECT_EQ(revolution_is_usable(c.candidate), c.usable) << c.what;
-  EXPECT_DOUBLE_EQ(revolution_length(body(kSquare, 1)), 50);
+  EXPECT_DOUBLE_EQ(revolution_length(body(kNarrowSquare, 1)), 50);
   EXPECT_EQ(profile_centroid(body({{51, 1}, {49, 1}, {50, 4}}, 1)), (Point2{50, 2}));
 }
 
@@ -100,12 +100,12 @@ TEST(RevolutionCandidate, CentreLineCountIsBounded) {
        "ligne moyenne de nan mm trop longue pour un pas de 0.5 mm (plus de 1000000 segments)"},
   };
   for (const auto& c : cases) {
-    const auto line = revolution_centre_line(body(kSquare, c.sweep), false, c.step);
+    const auto line = revolution_centre_line(body(kNarrowSquare, c.sweep), false, c.step);
     ASSERT_FALSE(line) << c.what;
     EXPECT_EQ(line.error(), c.error) << c.what;
   }
   // Exactly a million segments is allowed.
-  EXPECT_EQ(revolution_centre_line(body(kSquare, 1), false, 50.0 / 1'000'000)->centre_line.size(), 1'000'001u);
+  EXPECT_EQ(revolution_centre_line(body(kNarrowSquare, 1), false, 50.0 / 1'000'000)->centre_line.size(), 1'000'001u);
 }
 
 }  // namespace

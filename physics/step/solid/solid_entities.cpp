@@ -9,8 +9,6 @@
 namespace vibrel {
 namespace {
 
-constexpr double kSamePointMm = 1e-6;
-
 const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
 bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
 bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }

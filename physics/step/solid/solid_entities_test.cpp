@@ -17,11 +17,7 @@ namespace {
 
 using std::numbers::pi;
 
-StepContext context_of(const std::string& body, double length_factor = 1.0) {
-  auto data = parse_step(step_test::file_with(body));
-  EXPECT_TRUE(data) << data.error();
-  return StepContext{std::move(*data), length_factor, 1.0};
-}
+using step_test::context_of;
 
 // A placement #n at point p with axis a; its reference direction is chosen
 // across the axis. Uses #n to #n + 3.
