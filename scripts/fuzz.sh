@@ -10,7 +10,7 @@ seconds=${1:-30}
 # The fuzz target is built from the physics sources alone: the tree needs
 # neither the desktop stack nor the benchmarks.
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
-  -DVIBREL_FUZZ=ON -DVIBREL_PHYSICS_ONLY=ON -DVIBREL_BENCH=OFF >/dev/null
+  -DVIBREL_FUZZ=ON -DVIBREL_PHYSICS_ONLY=ON -DVIBREL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-fuzz --target step_reader_fuzz >/dev/null
 
 corpus=build-fuzz/corpus/step_reader

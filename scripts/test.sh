@@ -15,20 +15,44 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The sanitizer trees keep line tables alone as debug information: all that a
 # report's stack prints, for a third less compile time than full -g.
 sanitizer_flags="-O1 -g1"
+# Each tree compiles its sources in batches of eight per file: the heavy
+# headers (Eigen, the JSON library, GoogleTest) are parsed and their
+# templates compiled once per batch instead of once per file, which halves
+# the build.
+unity=-DCMAKE_UNITY_BUILD=ON
 
 # The browser tests answer file dialogs through the host's test seam.
-cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIBREL_TEST_SEAMS=ON >/dev/null
+cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIBREL_TEST_SEAMS=ON "$unity" >/dev/null
 cmake --build build -j "$jobs"
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The page in Chromium against the back end's browser host, once it is built,
-# then the real desktop window under Xvfb, driven by WebKitWebDriver.
-if [ -x build/vibrel-sim ]; then (cd web && npm run --silent test:browser && npm run --silent test:desktop); fi
+# The sanitizer trees build in the background at the lowest priority while
+# the page's tests run: those mostly wait on the program and the browser, and
+# the builds take the processor time they leave. Only what is run is built:
+# the test executables, not the program or the benchmarks.
+build_sanitizer_trees() {
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
+    -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
+  cmake --build build-asan -j "$jobs" --target vibrel_tests
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
+    -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
+  cmake --build build-tsan -j "$jobs" --target app_test shell_test
+}
+# Its own process group, so that a failure here stops the whole build.
+set -m
+(renice -n 19 -p "$BASHPID" >/dev/null; build_sanitizer_trees) >build/sanitizer-trees.log 2>&1 &
+sanitizer_builds=$!
+set +m
+trap 'kill -- -"$sanitizer_builds" 2>/dev/null || true' EXIT
 
-# Only what ctest runs: the test executables, not the program or the benchmarks.
-cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
-  -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
-cmake --build build-asan -j "$jobs" --target vibrel_tests
+# The page in Chromium against the back end's browser host, then the real
+# desktop window under Xvfb, driven by WebKitWebDriver.
+(cd web && npm run --silent test:browser && npm run --silent test:desktop)
+
+if ! wait "$sanitizer_builds"; then
+  tail -n 60 build/sanitizer-trees.log
+  exit 1
+fi
 ctest --test-dir build-asan --output-on-failure -j "$jobs"
 
 # The untrusted-input parsers under libFuzzer for a short while.
@@ -36,8 +60,5 @@ bash scripts/fuzz.sh 30
 
 # The back end's threads (worker, tasks, searches) under ThreadSanitizer.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
-  -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WERROR=ON >/dev/null
-cmake --build build-tsan -j "$jobs" --target app_test shell_test
 build-tsan/shell/shell_test --gtest_brief=1
 build-tsan/app/app_test --gtest_brief=1
