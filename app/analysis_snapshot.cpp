@@ -96,8 +96,8 @@ void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& par
                  const SnapshotInput& in) {
   // Each task thread keeps its own transform plan and work buffer.
   thread_local SpectrumPlan plan;
-  const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p));
-  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan);
+  const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p), in.run_parts);
+  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan, in.run_parts);
   std::array<std::string, kSpectrumPieces + 1> pieces;  // the outline last
   std::size_t wave_points = 0;
   in.run_parts(pieces.size(), [&](std::size_t i) {
