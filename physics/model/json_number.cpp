@@ -7,6 +7,7 @@
 #include <charconv>
 #include <cmath>
 #include <cstdint>
+#include <optional>
 
 namespace vibrel {
 
@@ -17,36 +18,44 @@ namespace {
 // digits or fewer reads back to the same double (they differ from it by at
 // least a unit of its last digit, more than half its spacing), so that exact
 // text, without its trailing zeros, is the shortest. The frequencies of a
-// spectrum are such numbers: written with integers, about three times as
-// fast as by the general search.
+// spectrum are such numbers: written with integers, in half the time of the
+// general search.
 constexpr double kBinaryFractionScale = 1024;
 constexpr double kBinaryFractionBound = 1e5;
-constexpr std::uint64_t kFractionDigits = 10;
+constexpr std::size_t kFractionDigits = 10;
 constexpr std::uint64_t kTenToTheDigits = 10'000'000'000;  // 10^kFractionDigits
 constexpr std::uint64_t kFiveToTheDigits = 9'765'625;       // 10^10 / 1024
 
-bool is_short_binary_fraction(double value) {
+// The number of 1/1024 in `value`, when it is a whole number below 1e5 of them.
+std::optional<std::uint64_t> short_binary_fraction(double value) {
+  if (std::signbit(value) || !(value < kBinaryFractionBound)) return std::nullopt;
   const double scaled = value * kBinaryFractionScale;  // exact: a power of two
-  return !std::signbit(value) && value < kBinaryFractionBound && scaled == std::floor(scaled);
+  const auto whole = static_cast<std::uint64_t>(scaled);
+  if (static_cast<double>(whole) != scaled) return std::nullopt;
+  return whole;
 }
 
-// `value` as its exact decimal text; is_short_binary_fraction(value) holds.
-char* write_short_binary_fraction(char* out, double value) {
-  const auto decimal = static_cast<std::uint64_t>(value * kBinaryFractionScale) * kFiveToTheDigits;
+// The exact decimal text of `units` / 1024.
+char* write_short_binary_fraction(char* out, std::uint64_t units) {
+  const std::uint64_t decimal = units * kFiveToTheDigits;
   out = std::to_chars(out, out + max_json_number_chars, decimal / kTenToTheDigits).ptr;
-  std::uint64_t fraction = decimal % kTenToTheDigits;
+  const std::uint64_t fraction = decimal % kTenToTheDigits;
   if (fraction == 0) return out;
-  std::uint64_t digits = kFractionDigits;
-  while (fraction % 10 == 0) {
-    fraction /= 10;
-    --digits;
+  // All ten digits, as two halves of five in 32-bit arithmetic, then the
+  // zeros that end them dropped: the last digit written is not zero.
+  *out = '.';
+  const std::uint32_t halves[2] = {static_cast<std::uint32_t>(fraction / 100'000),
+                                   static_cast<std::uint32_t>(fraction % 100'000)};
+  for (std::size_t h = 0; h < 2; ++h) {
+    std::uint32_t half = halves[h];
+    for (std::size_t i = 5; i-- > 0;) {
+      out[1 + 5 * h + i] = static_cast<char>('0' + half % 10);
+      half /= 10;
+    }
   }
-  *out++ = '.';
-  for (std::uint64_t i = digits; i-- > 0;) {
-    out[i] = static_cast<char>('0' + fraction % 10);
-    fraction /= 10;
-  }
-  return out + digits;
+  char* end = out + 1 + kFractionDigits;
+  while (end[-1] == '0') --end;
+  return end;
 }
 
 template <class Float>
@@ -54,7 +63,7 @@ char* write_number(char* out, Float value, NumberNotation notation) {
   if (!std::isfinite(value)) return std::copy_n("null", 4, out);
   if (notation == NumberNotation::Shorter) return std::to_chars(out, out + max_json_number_chars, value).ptr;
   if constexpr (sizeof(Float) == sizeof(double)) {
-    if (is_short_binary_fraction(value)) return write_short_binary_fraction(out, value);
+    if (const auto units = short_binary_fraction(value)) return write_short_binary_fraction(out, *units);
   }
   // {fmt}'s default presentation is exactly this notation: the shortest
   // digits, plain for decimal exponents -4 to 15, else d.ddde±XX. Compiled
