@@ -87,25 +87,45 @@ SoundParts read_sound_cache(App& app, const std::string& key, const std::string&
   return parts;
 }
 
+// The spectrum's text, tens of thousands of points, is most of a new sound's
+// time: it is written in pieces, and the outline of the wave in one more, on
+// whichever task threads are idle, then joined in order.
+constexpr std::size_t kSpectrumPieces = 8;
+
 void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& partials, const std::string& key,
-                 SnapshotSound* keep) {
+                 const SnapshotInput& in) {
   // Each task thread keeps its own transform plan and work buffer.
   thread_local SpectrumPlan plan;
-  const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p));
-  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan);
-  const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
+  const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p), in.run_parts);
+  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan, in.run_parts);
+  std::array<std::string, kSpectrumPieces + 1> pieces;  // the outline last
+  std::size_t wave_points = 0;
+  in.run_parts(pieces.size(), [&](std::size_t i) {
+    JsonWriter piece;
+    piece.begin_array();
+    if (i == kSpectrumPieces) {
+      const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
+      wave_points = wave.size();
+      piece.reserve_points(wave.size());
+      for (const WavePoint& pt : wave) piece.point(pt.t_s, pt.value);
+    } else {
+      const std::size_t begin = spectrum.size() * i / kSpectrumPieces;
+      const std::size_t end = spectrum.size() * (i + 1) / kSpectrumPieces;
+      piece.reserve_points(end - begin);
+      for (std::size_t k = begin; k < end; ++k) piece.point(spectrum[k].freq_hz, spectrum[k].level_db);
+    }
+    pieces[i] = piece.end_array().take();
+  });
   // The spectrum is most of the reply: room for it and the outline once.
-  w.reserve_points(spectrum.size() + wave.size());
+  w.reserve_points(spectrum.size() + wave_points);
   w.begin_object().key("key").string(key).key("peaks").begin_array();
   for (const Partial& part : partials) w.number(part.freq);
   w.end_array().key("spectrum").begin_array();
-  for (const SpectrumLine& line : spectrum) w.point(line.freq_hz, line.level_db);
-  w.end_array().key("wave").begin_array();
-  for (const WavePoint& pt : wave) w.point(pt.t_s, pt.value);
-  w.end_array().end_object();
-  if (keep) {
-    for (const Partial& part : partials) keep->peaks.push_back(part.freq);
-    keep->spectrum = std::move(spectrum);
+  for (std::size_t i = 0; i < kSpectrumPieces; ++i) w.elements(pieces[i]);
+  w.end_array().key("wave").begin_array().elements(pieces[kSpectrumPieces]).end_array().end_object();
+  if (in.keep) {
+    for (const Partial& part : partials) in.keep->peaks.push_back(part.freq);
+    in.keep->spectrum = std::move(spectrum);
   }
 }
 
@@ -158,7 +178,7 @@ void write_sound_and_bode(JsonWriter& w, App& app, const Params& p, const Snapsh
 
   w.key("sound");
   if (valid && in.held_sound_key != key) {
-    write_sound(w, p, *parts.partials, key, in.keep);
+    write_sound(w, p, *parts.partials, key, in);
   } else {
     w.null();
   }

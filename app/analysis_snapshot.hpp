@@ -10,6 +10,7 @@
 
 #include "app/app_state.hpp"
 #include "physics/model/model.hpp"
+#include "physics/model/run_parts.hpp"
 #include "physics/model/sound/spectrum.hpp"
 
 namespace vibrel {
@@ -29,6 +30,7 @@ struct SnapshotInput {
   const std::string& held_sound_key;
   const std::string& held_bode_key;
   SnapshotSound* keep = nullptr;  // when set, receives what was sent
+  RunParts run_parts = run_parts_in_turn;  // how the parts of a large reply are spread
 };
 
 // Writes `tune_mode` and `target_hz` back into `params` (clamped) and

@@ -99,6 +99,14 @@ JsonWriter& JsonWriter::raw(std::string_view json) {
   return *this;
 }
 
+JsonWriter& JsonWriter::elements(std::string_view array) {
+  const std::string_view inside = array.substr(1, array.size() - 2);
+  if (inside.empty()) return *this;
+  separate();
+  out_ += inside;
+  return *this;
+}
+
 JsonWriter& JsonWriter::string(std::string_view text) {
   // File names and system messages may hold any bytes; JSON holds UTF-8.
   if (!is_valid_utf8(text)) return string(valid_utf8(std::string(text)));

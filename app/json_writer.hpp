@@ -39,6 +39,10 @@ class JsonWriter {
   // Inserts text that is already JSON (another record's writer), laid out
   // for the depth at which it stands.
   JsonWriter& raw(std::string_view json);
+  // Appends the elements of `array`, the text of a JSON array that another
+  // compact writer wrote, to the array open here: the pieces of a long list
+  // can be written apart, on several threads, and joined.
+  JsonWriter& elements(std::string_view array);
   // How many containers are open.
   std::size_t depth() const { return first_.size(); }
 

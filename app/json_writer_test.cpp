@@ -33,6 +33,22 @@ TEST(JsonWriter, NumberListsAmongOtherElements) {
   EXPECT_EQ(w.take(), R"([1,[],[-0,null,null,1e-05,0.30000000000000004,-0.00012345678901234567],[2.5],{"n":[1e+16,7850]}])");
 }
 
+// A list written in pieces by writers of their own and joined reads as the
+// same list written in one writer, whatever pieces are empty.
+TEST(JsonWriter, ElementsOfPiecesJoinIntoOneList) {
+  const auto piece = [](std::vector<double> xs) {
+    JsonWriter w;
+    w.begin_array();
+    for (double x : xs) w.point(x, -x);
+    return w.end_array().take();
+  };
+  JsonWriter joined;
+  joined.begin_object().key("a").begin_array().elements(piece({})).elements(piece({1, 2.5}));
+  joined.elements(piece({})).elements(piece({1e-5})).end_array().key("b").begin_array().number(0);
+  joined.elements(piece({3})).end_array().key("c").begin_array().elements(piece({})).end_array().end_object();
+  EXPECT_EQ(joined.take(), R"({"a":[[1,-1],[2.5,-2.5],[1e-05,-1e-05]],"b":[0,[3,-3]],"c":[]})");
+}
+
 // The pretty layout is the one settings files use: the library's own indented
 // dump of the same document is the reference.
 TEST(JsonWriter, PrettyLayoutMatchesTheIndentedDump) {

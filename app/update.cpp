@@ -4,6 +4,7 @@
 #include "app/commands.hpp"
 #include "app/model_for_params.hpp"
 #include "app/params_arg.hpp"
+#include "app/pool_parts.hpp"
 #include "shell/args.hpp"
 
 namespace vibrel {
@@ -20,7 +21,8 @@ void update(CommandContext& context, shell::Invocation& call) {
   if (args.failed()) return call.reply.fail(args.error());
   ModelState state = model_for_params(*context.app, params);
   call.reply.json(analysis_snapshot(*context.app, params,
-                                    {state.model, state.solving, state.fe_generation, have_sound, have_bode}));
+                                    {state.model, state.solving, state.fe_generation, have_sound, have_bode, nullptr,
+                                     pool_parts(context.tasks)}));
 }
 
 }  // namespace vibrel

@@ -52,7 +52,7 @@ TaskPool TaskPool::start(std::size_t threads, const std::string& name, int nice)
       queue->serve();
     }).detach();
   }
-  return TaskPool(queue);
+  return TaskPool(queue, threads);
 }
 
 void TaskPool::submit(std::function<void()> task) {

@@ -20,10 +20,13 @@ class TaskPool {
 
   void submit(std::function<void()> task);
 
+  std::size_t threads() const { return threads_; }
+
  private:
   struct Queue;
-  explicit TaskPool(Queue* queue) : queue_(queue) {}
+  TaskPool(Queue* queue, std::size_t threads) : queue_(queue), threads_(threads) {}
   Queue* queue_;
+  std::size_t threads_;
 };
 
 // Starts one named thread of its own for `task` and does not wait for it.

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
@@ -9,6 +10,7 @@
 #include <limits>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace vibrel {
 namespace {
@@ -53,6 +55,30 @@ TEST(JsonNumber, ShortestTextInBothNotations) {
     append_json_number(plain, c.value, NumberNotation::PlainMidRange);
     EXPECT_EQ(shorter, std::string("[") + c.shorter) << c.shorter;
     EXPECT_EQ(plain, std::string("[") + c.plain_mid_range) << c.plain_mid_range;
+  }
+}
+
+// Whole numbers of 1/1024 (the frequencies of a spectrum) against the
+// standard library's shortest plain text: every one below 128, random ones
+// up to 1e5 and those around the bounds, whatever way the writer takes.
+TEST(JsonNumber, BinaryFractionsAsTheShortestPlainText) {
+  std::vector<double> values;
+  for (int n = 0; n < (1 << 17); ++n) values.push_back(n / 1024.0);
+  std::mt19937_64 random(7);
+  for (int i = 0; i < 100000; ++i) values.push_back(static_cast<double>(random() % 102400000) / 1024);
+  for (double v : {99999.9990234375, 1e5, 1e5 + 1.0 / 1024, 0.0009765625, 1.0 / 2048, 23999.6337890625})
+    values.push_back(v);
+  for (int k = 0; k < 4000; ++k) values.push_back(k * (48000.0 / 262144));
+  for (const double v : values) {
+    for (const double value : {v, -v}) {
+      char want[64];
+      char got[max_json_number_chars];
+      const char* want_end = std::to_chars(want, want + sizeof want, value, std::chars_format::fixed).ptr;
+      const char* got_end = write_json_number(got, value, NumberNotation::PlainMidRange);
+      ASSERT_EQ(std::string_view(got, static_cast<std::size_t>(got_end - got)),
+                std::string_view(want, static_cast<std::size_t>(want_end - want)))
+          << value;
+    }
   }
 }
 

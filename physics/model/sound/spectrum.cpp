@@ -1,6 +1,7 @@
 #include "physics/model/sound/spectrum.hpp"
 
 #include <algorithm>
+#include <array>
 #include <bit>
 #include <cmath>
 #include <complex>
@@ -15,6 +16,9 @@ namespace {
 
 constexpr std::size_t kChainLanes = 4;
 constexpr std::size_t kWindowBlock = 256;  // a multiple of kChainLanes
+// The stretches that may run at once: blocks of the window, bins of the levels.
+constexpr std::size_t kWindowBlocksPerPart = 16;
+constexpr std::size_t kLevelParts = 8;
 
 std::size_t transform_size(std::size_t sample_count) {
   if (sample_count < 2) return kFftMinSize;
@@ -37,7 +41,8 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
   return sound_spectrum(samples, upper_hz, plan);
 }
 
-std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz, SpectrumPlan& plan) {
+std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz, SpectrumPlan& plan,
+                                         const RunParts& run_parts) {
   const std::size_t count = samples.size();
   const std::size_t n = transform_size(count);
   if (!plan.fft || plan.fft->size() != n) {
@@ -60,23 +65,28 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
   const std::size_t used = std::min(count, n);
   const double angle = 2 * std::numbers::pi / static_cast<double>(count);
   const double step_re = std::cos(angle * kChainLanes), step_im = std::sin(angle * kChainLanes);
-  for (std::size_t begin = 0; begin < used; begin += kWindowBlock) {
-    double re[kChainLanes], im[kChainLanes];
-    for (std::size_t l = 0; l < kChainLanes; ++l) {
-      re[l] = std::cos(angle * static_cast<double>(begin + l));
-      im[l] = std::sin(angle * static_cast<double>(begin + l));
-    }
-    const std::size_t end = std::min(used, begin + kWindowBlock);
-    for (std::size_t j = begin; j < end; j += kChainLanes) {
-      for (std::size_t l = 0; l < kChainLanes && j + l < end; ++l) {
-        const auto w = static_cast<float>(0.5 - 0.5 * re[l]);
-        in[j + l] = w * samples[j + l];
-        const double next_re = re[l] * step_re - im[l] * step_im;
-        im[l] = re[l] * step_im + im[l] * step_re;
-        re[l] = next_re;
+  const std::size_t blocks = (used + kWindowBlock - 1) / kWindowBlock;
+  run_parts((blocks + kWindowBlocksPerPart - 1) / kWindowBlocksPerPart, [&](std::size_t part) {
+    const std::size_t last = std::min(blocks, (part + 1) * kWindowBlocksPerPart);
+    for (std::size_t block = part * kWindowBlocksPerPart; block < last; ++block) {
+      const std::size_t begin = block * kWindowBlock;
+      double re[kChainLanes], im[kChainLanes];
+      for (std::size_t l = 0; l < kChainLanes; ++l) {
+        re[l] = std::cos(angle * static_cast<double>(begin + l));
+        im[l] = std::sin(angle * static_cast<double>(begin + l));
+      }
+      const std::size_t end = std::min(used, begin + kWindowBlock);
+      for (std::size_t j = begin; j < end; j += kChainLanes) {
+        for (std::size_t l = 0; l < kChainLanes && j + l < end; ++l) {
+          const auto w = static_cast<float>(0.5 - 0.5 * re[l]);
+          in[j + l] = w * samples[j + l];
+          const double next_re = re[l] * step_re - im[l] * step_im;
+          im[l] = re[l] * step_im + im[l] * step_re;
+          re[l] = next_re;
+        }
       }
     }
-  }
+  });
   std::fill(in + used, in + n, 0.0f);
   const double df = kSoundRate / static_cast<double>(n);
   const std::size_t bins = std::min(n / 2, saturating_count(upper_hz / df));
@@ -85,18 +95,29 @@ std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double 
   // Magnitudes as 32-bit values: the squares are summed in 64-bit, where they
   // cannot overflow, and the root rounded to a float. Then levels below the
   // peak, floored at -120 dB (a NaN magnitude reads as the floor).
+  // The peak is the largest of the parts' peaks, the same whatever their order.
   std::vector<SpectrumLine> lines(bins);
+  std::array<double, kLevelParts> part_peaks;
+  const auto first_bin = [bins](std::size_t part) { return bins * part / kLevelParts; };
+  run_parts(kLevelParts, [&](std::size_t part) {
+    double peak = 1e-12;
+    for (std::size_t k = first_bin(part); k < first_bin(part + 1); ++k) {
+      const double re = out[k].real(), im = out[k].imag();
+      const double m = static_cast<float>(std::sqrt(re * re + im * im));
+      lines[k] = {static_cast<double>(k) * df, m};
+      if (m > peak) peak = m;
+    }
+    part_peaks[part] = peak;
+  });
   double peak = 1e-12;
-  for (std::size_t k = 0; k < bins; ++k) {
-    const double re = out[k].real(), im = out[k].imag();
-    const double m = static_cast<float>(std::sqrt(re * re + im * im));
-    lines[k] = {static_cast<double>(k) * df, m};
-    if (m > peak) peak = m;
-  }
-  for (SpectrumLine& line : lines) {
-    const double ratio = line.level_db / peak;
-    line.level_db = 20 * std::log10(ratio > 1e-6 ? ratio : 1e-6);
-  }
+  for (const double p : part_peaks)
+    if (p > peak) peak = p;
+  run_parts(kLevelParts, [&](std::size_t part) {
+    for (std::size_t k = first_bin(part); k < first_bin(part + 1); ++k) {
+      const double ratio = lines[k].level_db / peak;
+      lines[k].level_db = 20 * std::log10(ratio > 1e-6 ? ratio : 1e-6);
+    }
+  });
   return lines;
 }
 

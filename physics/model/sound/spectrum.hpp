@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "physics/model/run_parts.hpp"
 #include "physics/model/sound/fft.hpp"
 #include "physics/model/sound/partial.hpp"
 
@@ -32,8 +33,11 @@ struct SpectrumPlan {
 // Hann-windowed FFT of the 48000 Hz samples, of the smallest power-of-two
 // length that holds them (at least 1024; at most 262144, later samples left
 // out), bins from 0 Hz up to below `upper_hz` and at most up to 24000 Hz.
-// The plan's content never changes the result.
-std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz, SpectrumPlan& plan);
+// The plan's content never changes the result. The window and the levels are
+// made of independent stretches, which `run_parts` may spread over threads;
+// the transform itself is one piece.
+std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz, SpectrumPlan& plan,
+                                         const RunParts& run_parts = run_parts_in_turn);
 
 // The same with a plan made for this call alone.
 std::vector<SpectrumLine> sound_spectrum(std::span<const float> samples, double upper_hz);

@@ -7,6 +7,7 @@
 #include <numbers>
 #include <vector>
 
+#include "physics/model/run_parts_test_support.hpp"
 #include "physics/model/sound/synth.hpp"
 
 namespace vibrel {
@@ -93,6 +94,19 @@ TEST(SoundSpectrum, KeptPlanChangesNothing) {
     std::vector<float> samples(count);
     for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
     EXPECT_EQ(sound_spectrum(samples, 30000, plan), sound_spectrum(samples, 30000)) << count;
+  }
+}
+
+// The window and the levels may be computed in stretches in any order or
+// several at once: the lines are the same as when computed in turn.
+TEST(SoundSpectrum, PartsInAnyOrderOrAtOnceGiveTheSameLines) {
+  SpectrumPlan plan;
+  for (const std::size_t count : {120000u, 70001u, 300u}) {
+    std::vector<float> samples(count);
+    for (std::size_t k = 0; k < count; ++k) samples[k] = static_cast<float>(std::sin(0.05 * static_cast<double>(k)));
+    const auto in_turn = sound_spectrum(samples, 20000, plan);
+    EXPECT_EQ(sound_spectrum(samples, 20000, plan, run_parts_backwards), in_turn) << count;
+    EXPECT_EQ(sound_spectrum(samples, 20000, plan, run_parts_on_threads), in_turn) << count;
   }
 }
 

@@ -61,15 +61,18 @@ double peak_of(std::span<const double> x) {
 
 }  // namespace
 
-std::vector<float> synth_strike(std::span<const Partial> partials, double seconds, const Filters& filters) {
+std::vector<float> synth_strike(std::span<const Partial> partials, double seconds, const Filters& filters,
+                                const RunParts& run_parts) {
   const std::size_t n = saturating_count(seconds * kSoundRate, SIZE_MAX - kLanes);
   // Room for whole lane groups; the tail beyond n is computed and dropped.
   const std::size_t padded = (n + kLanes - 1) / kLanes * kLanes;
   std::vector<double> acc(padded, 0.0);
-  for (std::size_t begin = 0; begin < padded; begin += kBlock) {
+  // Each block starts from its own seeds: blocks are independent.
+  run_parts((padded + kBlock - 1) / kBlock, [&](std::size_t block) {
+    const std::size_t begin = block * kBlock;
     const std::size_t count = std::min(kBlock, padded - begin);
     for (const Partial& p : partials) add_partial(p, acc.data(), begin, count);
-  }
+  });
   acc.resize(n);
 
   // Linear attack: 0 at sample 0, full from 2 ms on.

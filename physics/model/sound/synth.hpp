@@ -5,6 +5,7 @@
 #include <span>
 #include <vector>
 
+#include "physics/model/run_parts.hpp"
 #include "physics/model/sound/filters.hpp"
 #include "physics/model/sound/partial.hpp"
 
@@ -15,6 +16,9 @@ inline constexpr double kSoundRate = 48000;  // samples per second
 // trunc(seconds x 48000) samples (none for a duration at most 0), mono.
 // Without partials every sample is 0 and nothing is scaled. Time and memory
 // grow with the duration and the filter orders; the caller bounds both.
-std::vector<float> synth_strike(std::span<const Partial> partials, double seconds, const Filters& filters);
+// The sum of the partials is made of independent stretches of samples, which
+// `run_parts` may spread over threads; the samples are the same either way.
+std::vector<float> synth_strike(std::span<const Partial> partials, double seconds, const Filters& filters,
+                                const RunParts& run_parts = run_parts_in_turn);
 
 }  // namespace vibrel

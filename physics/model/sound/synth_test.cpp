@@ -7,6 +7,8 @@
 #include <numbers>
 #include <vector>
 
+#include "physics/model/run_parts_test_support.hpp"
+
 namespace vibrel {
 namespace {
 
@@ -76,6 +78,20 @@ TEST(SynthStrike, MatchesDirectEvaluation) {
   double worst = 0;
   for (std::size_t k = 0; k < s.size(); ++k) worst = std::max(worst, std::abs(s[k] - ref[k] * 0.8 / ref_peak));
   EXPECT_LT(worst, 1e-6);
+}
+
+// The stretches of samples may be computed in any order and on several
+// threads at once: the sound is the same, sample for sample, as when they
+// are computed in turn.
+TEST(SynthStrike, PartsInAnyOrderOrAtOnceGiveTheSameSamples) {
+  std::vector<Partial> partials;
+  for (int i = 0; i < 24; ++i)
+    partials.push_back({180.0 + 997.3 * i + 0.37 * i * i, 1.0 / (1 + i), 0.05 + 0.3 * (i % 7)});
+  for (const double seconds : {2.5, 0.3, 1e-4}) {
+    const auto in_turn = synth_strike(partials, seconds, {});
+    EXPECT_EQ(synth_strike(partials, seconds, {}, run_parts_backwards), in_turn) << seconds;
+    EXPECT_EQ(synth_strike(partials, seconds, {}, run_parts_on_threads), in_turn) << seconds;
+  }
 }
 
 // The decay time read back from the sound: 1000 Hz at 48000 Hz repeats every
