@@ -5,13 +5,14 @@
 // plots' columns; their typed columns move without a copy. So do the points
 // of a STEP file's curves, each curve's as one array of x, y, z triples.
 import { bodeAsColumns, spectrumColumns, waveColumns } from './plots/columns.js';
+import { jsonText } from './json-text.js';
 
 async function call(id, url, init) {
   const fetching = fetch(url, init);
   self.postMessage({ id, started: true });
   const response = await fetching;
   if (!response.ok) throw await response.text();
-  const reply = JSON.parse(await response.text());
+  const reply = JSON.parse(jsonText(await response.arrayBuffer()));
   const transfer = [];
   if (reply?.sound) {
     reply.sound.spectrum = spectrumColumns(reply.sound.spectrum);
