@@ -26,6 +26,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/scheme_stream.hpp"
 #include "shell/window_icons.hpp"
 
 namespace vibrel::shell {
@@ -35,7 +36,7 @@ namespace {
 void finish(WebKitURISchemeRequest* request, guint status, const char* type, std::string bytes) {
   const auto size = static_cast<gint64>(bytes.size());
   GBytes* owned = bytes_taking(std::move(bytes));
-  GInputStream* stream = g_memory_input_stream_new_from_bytes(owned);
+  GInputStream* stream = scheme_stream(owned);
   g_bytes_unref(owned);
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);

@@ -1,22 +1,28 @@
 // Calls a command away from the page's thread: the `update` reply whose sound
 // changed is megabytes of JSON, whose loading, decoding and parsing would hold
 // up the display frames while a slider is dragged. A reply's sound comes back
-// with its spectrum and waveform as plot columns; the spectrum's typed columns
-// move without a copy. So do the points of a STEP file's curves, each curve's
-// as one array of x, y, z triples.
-import { spectrumColumns, waveColumns } from './plots/columns.js';
+// with its spectrum and waveform as plot columns, its Bode curves as the Bode
+// plots' columns; their typed columns move without a copy. So do the points
+// of a STEP file's curves, each curve's as one array of x, y, z triples.
+import { bodeAsColumns, spectrumColumns, waveColumns } from './plots/columns.js';
+import { jsonText } from './json-text.js';
 
 async function call(id, url, init) {
   const fetching = fetch(url, init);
   self.postMessage({ id, started: true });
   const response = await fetching;
   if (!response.ok) throw await response.text();
-  const reply = JSON.parse(await response.text());
+  const reply = JSON.parse(jsonText(await response.arrayBuffer()));
   const transfer = [];
   if (reply?.sound) {
     reply.sound.spectrum = spectrumColumns(reply.sound.spectrum);
     reply.sound.wave = waveColumns(reply.sound.wave);
     transfer.push(...reply.sound.spectrum.map((column) => column.buffer));
+  }
+  if (reply?.bode) {
+    const { bode, buffers } = bodeAsColumns(reply.bode);
+    reply.bode = bode;
+    transfer.push(...buffers);
   }
   if (url.endsWith('/ipc/open_step') && reply !== null) {
     for (const curve of reply.curves) {

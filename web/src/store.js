@@ -1,6 +1,9 @@
 // The page's working settings, the last replies, and the update cycle that
-// keeps them current: at most one cycle per display frame, at most one in
-// flight, and one follow-up for whatever changed meanwhile.
+// keeps them current: at most one `update` per display frame, at most one in
+// flight, and one follow-up for whatever changed meanwhile. The follow-up
+// leaves as soon as the reply it waited for has come, while the page fetches
+// that cycle's motion and draws it: the back end computes the next reply
+// meanwhile.
 
 /**
  * @param {object} deps
@@ -14,6 +17,9 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
   let frameRequested = false;
   let inFlight = false;
   let followUp = false;
+  // Cycles numbered as they start, and the latest whose motion has been shown.
+  let cyclesStarted = 0;
+  let cyclesShown = 0;
   // Counts the writes of `tune_mode` by the user or an opened file, so that a
   // reply in flight never overwrites one, even with an equal value.
   let tuneModeWrites = 0;
@@ -85,11 +91,13 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
         return;
       }
       inFlight = true;
+      const cycle = ++cyclesStarted;
+      let result;
       try {
         const sentTuneMode = store.workingParams.tune_mode;
         const sentWrites = tuneModeWrites;
         const sentForm = store.workingParams.form;
-        const result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
+        result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
         if (result.sound !== null) store.heldKeys.sound = result.sound.key;
         if (result.bode !== null) store.heldKeys.bode = result.bode.key;
         if (store.lastResult) {
@@ -104,7 +112,21 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
         params.target_hz = Math.max(params.target_hz, 1);
         store.lastResult = result;
         store.resultForm = sentForm;
+      } catch (error) {
+        logError('update failed', error);
+        return;
+      } finally {
+        inFlight = false;
+        if (followUp) {
+          followUp = false;
+          store.scheduleUpdate();
+        }
+      }
+      try {
         const reply = await motion(store.workingParams, store.heldKeys.motion);
+        // A later cycle's motion came first: this one is older than what is drawn.
+        if (cycle < cyclesShown) return;
+        cyclesShown = cycle;
         if (reply !== null) {
           store.heldKeys.motion = reply.key;
           store.lastMotion = reply;
@@ -112,12 +134,6 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
         for (const listener of listeners) listener(result);
       } catch (error) {
         logError('update failed', error);
-      } finally {
-        inFlight = false;
-        if (followUp) {
-          followUp = false;
-          store.scheduleUpdate();
-        }
       }
     },
   };

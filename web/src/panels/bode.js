@@ -4,11 +4,11 @@ import { bind, boundText, colourKey, fix0, fix1, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { drawMarks, makePlot } from '../plots/plot.js';
 import { modeColour } from '../plots/scales.js';
-import { bodeColumns, bodeHover } from '../plots/columns.js';
+import { bodeHover } from '../plots/columns.js';
 import { markStale, PENDING, reply } from './results.js';
 
 const bode = () => reply()?.bode;
-const hasPoints = () => Boolean(bode()?.points?.length);
+const hasPoints = () => Boolean(bode()?.pointCount);
 
 export const bodePanel = {
   key: () => `${reply()?.valid ?? 'none'}|${hasPoints()}|${(bode()?.modes ?? []).map((m) => m.label).join(',')}`,
@@ -65,9 +65,8 @@ export const bodePanel = {
       const data = bode();
       if (!data || data.key === drawnKey) return;
       drawnKey = data.key;
-      const columns = bodeColumns(data);
-      amplitude.set(columns.amplitude);
-      phase.set(columns.phase);
+      amplitude.set(data.columns.amplitude);
+      phase.set(data.columns.phase);
     });
   },
 };

@@ -42,6 +42,26 @@ export function bodeColumns(data) {
   };
 }
 
+/**
+ * The Bode record with its curves as plot columns in place of its points and
+ * the modes' levels and phases. Columns without a gap are typed, and pass
+ * between threads without a copy; `buffers` lists them, the shared x column once.
+ */
+export function bodeAsColumns({ points, modes, ...rest }) {
+  const columns = bodeColumns({ points, modes });
+  const typed = (column) => (column.includes(null) ? column : Float64Array.from(column));
+  const x = typed(columns.amplitude[0]);
+  const plots = {
+    amplitude: [x, ...columns.amplitude.slice(1).map(typed)],
+    phase: [x, ...columns.phase.slice(1).map(typed)],
+  };
+  const buffers = [...plots.amplitude, ...plots.phase.slice(1)].filter((c) => c instanceof Float64Array).map((c) => c.buffer);
+  return {
+    bode: { ...rest, modes: modes.map(({ level, phase, ...mode }) => mode), pointCount: points.length, columns: plots },
+    buffers,
+  };
+}
+
 /** The Bode readout: the frequency, the total, and the mode nearest in ratio. */
 export function bodeHover(modes, x, values, unit, format) {
   let text = `${shown(fix1, x)} Hz · total ${shown(format, values[0])} ${unit}`;

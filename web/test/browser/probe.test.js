@@ -121,7 +121,13 @@ describe('command probe through the browser host', { skip: (!hostAvailable() || 
     const [times, lows, highs] = first.sound.wave;
     assert.deepEqual([times.length, lows.length, highs.length], [1513, 1513, 1513]);
     assert.ok(lows.every((low, i) => low <= highs[i]));
-    assert.deepEqual(Object.keys(first.bode), ['key', 'points', 'modes']);
+    // The Bode curves come as both plots' columns: x, the total, then one per mode.
+    assert.deepEqual(Object.keys(first.bode), ['key', 'modes', 'pointCount', 'columns']);
+    const { amplitude, phase } = first.bode.columns;
+    assert.equal(amplitude.length, first.bode.modes.length + 2);
+    assert.equal(phase.length, amplitude.length);
+    for (const column of [...amplitude, ...phase]) assert.equal(column.length, first.bode.pointCount);
+    assert.ok(first.bode.modes.every((m) => Object.keys(m).join() === 'label,freq'));
 
     await page.waitForFunction(() => window.__solved.length > 0, null, { timeout: 30000 });
     const [generation] = await page.evaluate(() => window.__solved);

@@ -1,7 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { formatMm, logTickText, logTicks, modeColour, motionRanges, nearestMode, xRange, yRange } from '../../src/plots/scales.js';
-import { bodeColumns, bodeHover, waveColumns } from '../../src/plots/columns.js';
+import { bodeAsColumns, bodeColumns, bodeHover, waveColumns } from '../../src/plots/columns.js';
 import { fix1 } from '../../src/ui/format.js';
 
 test('logarithmic ticks: the 1, 2, 5 of each decade inside the range, written with k from 1000', () => {
@@ -60,6 +60,25 @@ test('Bode columns carry hertz from the logarithms; the waveform splits into low
   assert.deepEqual(c.amplitude, [[10, 1000], [-3, -40], [-5, -50]]);
   assert.deepEqual(c.phase, [[10, 1000], [-10, -170], [0, -180]]);
   assert.deepEqual(waveColumns([[0, -1], [0, 1], [0.5, -0.2], [0.5, 0.3]]), [[0, 0.5], [-1, -0.2], [1, 0.3]]);
+});
+
+test('the Bode record as columns: typed where gapless, the x column moved once, the modes without their curves', () => {
+  const { bode, buffers } = bodeAsColumns({
+    key: 'k',
+    points: [[1, -3, -10], [3, -40, -170]],
+    modes: [{ label: 'a', freq: 50, level: [-5, null], phase: [0, -180] }],
+  });
+  assert.equal(bode.key, 'k');
+  assert.equal(bode.pointCount, 2);
+  assert.deepEqual(bode.modes, [{ label: 'a', freq: 50 }]);
+  const [x, total, gapped] = bode.columns.amplitude;
+  assert.ok(x instanceof Float64Array && total instanceof Float64Array);
+  assert.deepEqual([Array.from(x), Array.from(total)], [[10, 1000], [-3, -40]]);
+  assert.deepEqual(gapped, [-5, null], 'a gap stays a gap');
+  assert.equal(bode.columns.phase[0], x);
+  assert.deepEqual(bode.columns.phase.slice(1).map((c) => Array.from(c)), [[-10, -170], [0, -180]]);
+  assert.equal(new Set(buffers).size, buffers.length);
+  assert.equal(buffers.length, 4);
 });
 
 test('a band of numerical noise is flagged and drawn on the range of the bands that move', () => {

@@ -84,6 +84,33 @@ test('changes while a cycle is in flight give exactly one follow-up with the lat
   assert.equal(h.frames.length, 0, 'idle afterwards');
 });
 
+test('the follow-up leaves once the update reply is in, while its motion is fetched; an older motion never overwrites a newer one', async () => {
+  const h = harness();
+  const seen = [];
+  h.store.onResults((r) => seen.push(r.fe_generation));
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  h.store.setParam('length_mm', 80);
+  await h.answer('update', reply({ fe_generation: 1 }));
+  assert.equal(h.pending('motion').length, 1);
+  assert.equal(h.frames.length, 1, 'the follow-up waits for no motion');
+  await h.runFrame();
+  assert.equal(h.pending('update')[0].params.length_mm, 80);
+  await h.answer('update', reply({ fe_generation: 2 }));
+  assert.equal(h.pending('motion').length, 2);
+  // The second cycle's motion comes first: the first's is dropped when it comes.
+  const [first, second] = h.pending('motion');
+  second.done = true;
+  second.resolve({ key: 'm2' });
+  await new Promise((resolve) => setImmediate(resolve));
+  await h.answer('motion', { key: 'm1' });
+  assert.deepEqual(h.store.lastMotion, { key: 'm2' });
+  assert.equal(h.store.heldKeys.motion, 'm2');
+  assert.equal(h.store.lastResult.fe_generation, 2);
+  assert.deepEqual(seen, [2]);
+  assert.equal(first.done, true);
+});
+
 test('a cycle keeps sound and Bode data the reply leaves out, and sends back the keys it holds', async () => {
   const h = harness();
   const seen = [];
