@@ -50,16 +50,16 @@ class BrowserHost final : public Shell {
  public:
   explicit BrowserHost(const Application& app) : app_(app), token_(random_token()) {}
 
-  std::string start() {
+  Result<void> start() {
     server_ = soup_server_new("server-header", "vibrel-sim", nullptr);
     soup_server_add_early_handler(server_, nullptr, &BrowserHost::on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
     connections_.emplace(server_, ConnectionKeeper::Limits{});
-    if (std::string error = connections_->listen(); !error.empty()) return error;
+    if (Result<void> listening = connections_->listen(); !listening) return listening;
     port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
     if (app_.setup) {
-      if (auto failure = app_.setup(*this)) return *failure;
+      if (auto refusal = app_.setup(*this)) return Result<void>::failure(*refusal);
     }
     std::printf("http://127.0.0.1:%u/index.html?token=%s\n", port_, token_.c_str());
     std::fflush(stdout);
@@ -330,7 +330,7 @@ class BrowserHost final : public Shell {
 
 std::string run_browser_host(const Application& app) {
   auto* host = new BrowserHost(app);  // lives until the process ends
-  if (std::string error = host->start(); !error.empty()) return error;
+  if (Result<void> started = host->start(); !started) return started.error();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(loop);
   return "la boucle d'événements s'est arrêtée";

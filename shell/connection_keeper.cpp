@@ -23,13 +23,13 @@ constexpr auto shut_grace = std::chrono::milliseconds(100);
 // listening socket of its own. It gets one that nobody can reach: a local
 // socket whose name is removed at once. Every real connection still comes
 // through this keeper.
-std::string give_server_unreachable_listener(SoupServer* server) {
+Result<void> give_server_unreachable_listener(SoupServer* server) {
   GError* error = nullptr;
   char* folder = g_dir_make_tmp("vibrel-XXXXXX", &error);
   if (!folder) {
-    std::string text = error->message;
+    auto failure = Result<void>::failure(error->message);
     g_error_free(error);
-    return text;
+    return failure;
   }
   const std::string path = std::string(folder) + "/listener";
   GSocket* socket = g_socket_new(G_SOCKET_FAMILY_UNIX, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_DEFAULT, &error);
@@ -42,9 +42,9 @@ std::string give_server_unreachable_listener(SoupServer* server) {
   g_rmdir(folder);
   g_free(folder);
   if (ok) return {};
-  std::string text = error ? error->message : "listen";
+  auto failure = Result<void>::failure(error ? error->message : "listen");
   if (error) g_error_free(error);
-  return text;
+  return failure;
 }
 
 // The peer's address and port: unique among open connections.
@@ -83,8 +83,8 @@ ConnectionKeeper::~ConnectionKeeper() {
   }
 }
 
-std::string ConnectionKeeper::listen() {
-  if (std::string error = give_server_unreachable_listener(server_); !error.empty()) return error;
+Result<void> ConnectionKeeper::listen() {
+  if (Result<void> unreachable = give_server_unreachable_listener(server_); !unreachable) return unreachable;
   GError* error = nullptr;
   listener_ = g_socket_new(G_SOCKET_FAMILY_IPV4, G_SOCKET_TYPE_STREAM, G_SOCKET_PROTOCOL_TCP, &error);
   GInetAddress* loopback = g_inet_address_new_loopback(G_SOCKET_FAMILY_IPV4);
@@ -95,9 +95,9 @@ std::string ConnectionKeeper::listen() {
   const bool ok = listener_ && g_socket_bind(listener_, address, TRUE, &error) && g_socket_listen(listener_, &error);
   g_object_unref(address);
   if (!ok) {
-    std::string text = error->message;
+    auto failure = Result<void>::failure(error->message);
     g_error_free(error);
-    return text;
+    return failure;
   }
   g_socket_set_blocking(listener_, FALSE);
   GSocketAddress* bound = g_socket_get_local_address(listener_, nullptr);

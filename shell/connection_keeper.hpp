@@ -18,6 +18,8 @@
 #include <optional>
 #include <string>
 
+#include "physics/model/result.hpp"
+
 namespace vibrel::shell {
 
 class ConnectionKeeper {
@@ -36,8 +38,8 @@ class ConnectionKeeper {
   ConnectionKeeper(const ConnectionKeeper&) = delete;
   ConnectionKeeper& operator=(const ConnectionKeeper&) = delete;
 
-  // Listens on 127.0.0.1 at a free port; an empty text on success.
-  std::string listen();
+  // Listens on 127.0.0.1 at a free port.
+  Result<void> listen();
   unsigned port() const { return port_; }
   // Connections accepted and not yet closed.
   std::size_t open_connections() const;

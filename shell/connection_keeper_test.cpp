@@ -25,7 +25,8 @@ class KeptServer {
   explicit KeptServer(ConnectionKeeper::Limits limits) : server_(soup_server_new(nullptr, nullptr)) {
     soup_server_add_handler(server_, nullptr, &KeptServer::serve, this, nullptr);
     keeper_.emplace(server_, limits);
-    EXPECT_EQ(keeper_->listen(), "");
+    const Result<void> listening = keeper_->listen();
+    EXPECT_TRUE(listening) << listening.error();
   }
   ~KeptServer() {
     keeper_.reset();
