@@ -66,14 +66,14 @@ class DesktopHost final : public Shell {
  public:
   DesktopHost(const Application& app, bool automation) : app_(app), automation_(automation) {}
 
-  std::string start() {
+  Result<void> start() {
     main_thread_ = std::this_thread::get_id();
     // Starting the web engine takes most of the start-up: the windows show
     // their background first, and get their web views once drawn.
     std::vector<GtkWidget*> frames;
     for (const auto& spec : app_.windows) {
       for (const auto* earlier = app_.windows.data(); earlier != &spec; ++earlier) {
-        if (earlier->label == spec.label) return duplicate_label(spec.label);
+        if (earlier->label == spec.label) return Result<void>::failure(duplicate_label(spec.label));
       }
       frames.push_back(show_frame(spec));
     }
@@ -81,7 +81,7 @@ class DesktopHost final : public Shell {
     set_up_context();
     for (std::size_t i = 0; i < frames.size(); ++i) add_view(frames[i], app_.windows[i]);
     if (app_.setup) {
-      if (auto failure = app_.setup(*this)) return *failure;
+      if (auto refusal = app_.setup(*this)) return Result<void>::failure(*refusal);
     }
     return {};
   }
@@ -436,7 +436,7 @@ std::string run_desktop_host(const Application& app, bool automation) {
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
   auto* host = new DesktopHost(app, automation);  // lives until the process ends
-  if (std::string error = host->start(); !error.empty()) return error;
+  if (Result<void> started = host->start(); !started) return started.error();
   gtk_main();
   return "la boucle d'événements s'est arrêtée";
 }
