@@ -54,11 +54,9 @@ const qb = new Quaternion();
 export class GongView {
   constructor() {
     this.el = elt('div', { class: 'pane view3d' });
-    const software = isSoftwareRenderer(webglRendererName());
-    this.renderer = new WebGLRenderer({ antialias: !software });
-    this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
-    this.renderer.setClearColor(palette.bg);
-    this.el.append(this.renderer.domElement);
+    // Made at the first render (`createRenderer`), after the first results
+    // are drawn.
+    this.renderer = null;
 
     this.scene = new Scene();
     // The room's reflections take a second or more to prepare under software
@@ -113,7 +111,23 @@ export class GongView {
     this.el.append(this.solving, this.envelopeLabel, hint);
 
     new ResizeObserver(() => this.resize()).observe(this.el);
+  }
+
+  /**
+   * The renderer and its canvas. Creating a WebGL context loads the graphics
+   * driver, which under software rendering holds the page up for a few
+   * hundred milliseconds: the view makes it only when it first draws, so that
+   * the start-up and the panels' first results do not wait for it.
+   */
+  createRenderer() {
+    const software = isSoftwareRenderer(webglRendererName());
+    this.renderer = new WebGLRenderer({ antialias: !software });
+    this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
+    this.renderer.setClearColor(palette.bg);
+    // Under the texts laid over the view.
+    this.el.prepend(this.renderer.domElement);
     bindOrbitInput(this.renderer.domElement, this.keys);
+    this.resize();
   }
 
   lightRoom() {
@@ -126,7 +140,7 @@ export class GongView {
     const w = this.el.clientWidth;
     const h = this.el.clientHeight;
     if (w <= 0 || h <= 0) return;
-    this.renderer.setSize(w, h);
+    this.renderer?.setSize(w, h);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
     this.changed = true;
@@ -163,6 +177,7 @@ export class GongView {
       if (this.framesBeforeFirstRender !== null) this.framesBeforeFirstRender -= 1;
       return;
     }
+    if (!this.renderer) this.createRenderer();
     this.ensureGeometry(result);
     this.dimWhileStale();
     this.rebuild(result);
