@@ -6,6 +6,7 @@
 // and the minimum per host:
 //   start   the launch until the page is asked for (the program, the window
 //           and the web engine's processes),
+//   page    from then on until the first results are drawn, in four parts:
 //   script  until the page's script has been fetched, parsed and run,
 //   build   until the interface is built (the start-up request included),
 //   reply   until the first update's results reach the page,
@@ -31,15 +32,17 @@ const PARTS = [
 ];
 // The page's navigation start and its marks, in milliseconds since the epoch.
 const PAGE_TIMES = `if (!performance.getEntriesByName('first-result').length) return null;
-  return [performance.timeOrigin, ...arguments[0].map((name) => performance.timeOrigin + performance.getEntriesByName(name)[0].startTime)];`;
+  return [performance.timeOrigin, ...arguments[0].map((name) => performance.timeOrigin + (performance.getEntriesByName(name)[0]?.startTime ?? NaN))];`;
 const MARKS = PARTS.map(([, mark]) => mark);
 
-const measured = (launchedAt, [navigated, ...marks]) => {
-  const run = { total: marks.at(-1) - launchedAt, start: navigated - launchedAt };
+const measured = (launchedAt, [navigated, ...times]) => {
+  // The WebDriver protocol's JSON carries a missing mark as null.
+  const marks = times.map((t) => (typeof t === 'number' ? t : NaN));
+  const run = { total: marks.at(-1) - launchedAt, start: navigated - launchedAt, page: marks.at(-1) - navigated };
   PARTS.forEach(([part], i) => (run[part] = marks[i] - (i ? marks[i - 1] : navigated)));
   return run;
 };
-const PART_NAMES = ['start', ...PARTS.map(([part]) => part)];
+const PART_NAMES = ['start', 'page', ...PARTS.map(([part]) => part)];
 
 /** Launch to first result in Chromium: the browser and its tab are open beforehand, the host starts at the launch. */
 async function chromiumRun(browser) {
@@ -71,7 +74,8 @@ async function desktopRun() {
 }
 
 const median = (xs) => [...xs].sort((a, b) => a - b)[Math.floor((xs.length - 1) / 2)];
-const ms = (x) => `${x.toFixed(0)} ms`;
+// A build without a part's mark (an older one) shows that part as "—".
+const ms = (x) => (Number.isFinite(x) ? `${x.toFixed(0)} ms` : '—');
 const parts = (value) => PART_NAMES.map((p) => `${p} ${ms(value(p))}`).join(', ');
 const hosts = [];
 if (!argv.includes('--desktop-only')) hosts.push(['Chromium, browser host', chromiumRun]);
