@@ -2,7 +2,7 @@
 import './styles/main.css';
 import { startup, openManual } from './commands.js';
 import { store } from './state.js';
-import { GongView } from './view3d/gong-view.js';
+import { ViewPane } from './view3d/view-pane.js';
 import { buildBar, showSplash } from './bar.js';
 import { checkForUpdate } from './update-card.js';
 import { createDock } from './dock.js';
@@ -76,7 +76,7 @@ export async function startUi() {
   store.runUpdate();
   await requestsStarted();
   registerPanels();
-  view = new GongView();
+  view = new ViewPane();
   const refreshBar = buildBar(document.getElementById('bar'));
   createDock(document.getElementById('dock'), view);
   refreshAll();

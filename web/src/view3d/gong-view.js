@@ -52,10 +52,10 @@ const qa = new Quaternion();
 const qb = new Quaternion();
 
 export class GongView {
-  constructor() {
-    this.el = elt('div', { class: 'pane view3d' });
-    // Made at the first render (`createRenderer`), after the first results
-    // are drawn.
+  /** Draws into the 3-D panel's pane `el`, which holds the texts laid over the view. */
+  constructor(el) {
+    this.el = el;
+    // Made at the first render (`createRenderer`).
     this.renderer = null;
 
     this.scene = new Scene();
@@ -64,14 +64,6 @@ export class GongView {
     // neither the start nor the first results, and the view is drawn again
     // with them.
     this.lit = false;
-    // Frames to let pass after the first complete update cycle before the
-    // first render (none known before it): compiling the scene's shaders
-    // holds up the frame it happens in (seconds under software rendering),
-    // and the panels' first results are drawn before it.
-    this.framesBeforeFirstRender = null;
-    store.onResults(() => {
-      this.framesBeforeFirstRender ??= 2;
-    });
     this.scene.environmentIntensity = 0.6;
     this.scene.add(new AmbientLight(0xffffff, 0.5));
     const sun = new DirectionalLight(0xffffff, 2.2);
@@ -105,10 +97,8 @@ export class GongView {
     this.pose = new Float64Array(0);
     this.changed = true;
 
-    this.solving = elt('div', { class: 'overlay-solving' }, ['calcul des modes…']);
     this.envelopeLabel = elt('div', { class: 'overlay-envelope' });
-    const hint = elt('div', { class: 'overlay-hint' }, ['glisser : tourner  ·  molette : zoom  ·  Espace : frapper et écouter']);
-    this.el.append(this.solving, this.envelopeLabel, hint);
+    this.el.append(this.envelopeLabel);
 
     new ResizeObserver(() => this.resize()).observe(this.el);
   }
@@ -168,13 +158,8 @@ export class GongView {
 
   frame(dt) {
     const result = store.lastResult;
-    this.solving.hidden = !result?.solving;
     if (!result || !this.visible) {
       this.changed = true;
-      return;
-    }
-    if (this.framesBeforeFirstRender !== 0) {
-      if (this.framesBeforeFirstRender !== null) this.framesBeforeFirstRender -= 1;
       return;
     }
     if (!this.renderer) this.createRenderer();
