@@ -26,6 +26,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/render_node.hpp"
 #include "shell/scheme_stream.hpp"
 #include "shell/window_icons.hpp"
 
@@ -148,10 +149,30 @@ class DesktopHost final : public Shell {
     WebKitSecurityManager* security = webkit_web_context_get_security_manager(context_);
     webkit_security_manager_register_uri_scheme_as_secure(security, "app");
     webkit_security_manager_register_uri_scheme_as_cors_enabled(security, "app");
+    settings_ = page_settings(automation_);
     if (automation_) {
       webkit_web_context_set_automation_allowed(context_, TRUE);
       g_signal_connect(context_, "automation-started", G_CALLBACK(&DesktopHost::on_automation), this);
     }
+  }
+
+  /** The settings every window's page shares: a later page joins the first one's web process. */
+  static WebKitSettings* page_settings(bool automation) {
+    WebKitSettings* settings = webkit_settings_new();
+    webkit_settings_set_enable_webaudio(settings, TRUE);
+    // Under automation the pages' console goes to standard output, where a
+    // test sees a script error that would otherwise leave the window blank.
+    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation);
+    webkit_settings_set_enable_webgl(settings, TRUE);
+    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
+    // Without a graphics device the engine would composite the page's layers
+    // on an emulated GPU and copy every frame back: the frame of the first
+    // results then took over a second under Xvfb. Painting straight into the
+    // window draws the same page (WebGL included) in a tenth of that.
+    if (!has_render_node()) {
+      webkit_settings_set_hardware_acceleration_policy(settings, WEBKIT_HARDWARE_ACCELERATION_POLICY_NEVER);
+    }
+    return settings;
   }
 
   static gboolean keep_open(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
@@ -207,21 +228,16 @@ class DesktopHost final : public Shell {
     // A later window's page runs in the first window's web process: starting
     // a process of its own would cost the window seconds before it shows text.
     WebKitWebView* related = windows_.empty() ? nullptr : windows_.begin()->second->view;
-    GtkWidget* view = GTK_WIDGET(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "website-policies",
-                                                        policies, "is-controlled-by-automation", automation_, nullptr)
-                                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "website-policies",
-                                                        policies, "is-controlled-by-automation", automation_, nullptr));
+    GtkWidget* view = GTK_WIDGET(related ? g_object_new(WEBKIT_TYPE_WEB_VIEW, "related-view", related, "settings", settings_,
+                                                        "website-policies", policies, "is-controlled-by-automation",
+                                                        automation_, nullptr)
+                                         : g_object_new(WEBKIT_TYPE_WEB_VIEW, "web-context", context_, "settings", settings_,
+                                                        "website-policies", policies, "is-controlled-by-automation",
+                                                        automation_, nullptr));
     g_object_unref(policies);
     GdkRGBA background{spec.background.r / 255.0, spec.background.g / 255.0, spec.background.b / 255.0,
                        spec.background.a / 255.0};
     webkit_web_view_set_background_color(WEBKIT_WEB_VIEW(view), &background);
-    WebKitSettings* settings = webkit_web_view_get_settings(WEBKIT_WEB_VIEW(view));
-    webkit_settings_set_enable_webaudio(settings, TRUE);
-    // Under automation the pages' console goes to standard output, where a
-    // test sees a script error that would otherwise leave the window blank.
-    webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation_);
-    webkit_settings_set_enable_webgl(settings, TRUE);
-    webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
 
     gtk_container_add(GTK_CONTAINER(window), view);
 
@@ -422,6 +438,7 @@ class DesktopHost final : public Shell {
   const bool automation_;
   std::thread::id main_thread_;
   WebKitWebContext* context_ = nullptr;
+  WebKitSettings* settings_ = nullptr;  // every page's, kept for the life of the process
   std::map<std::string, Window*> windows_;
   std::set<std::pair<std::string, std::string>> listening_;  // window label, event
 };

@@ -35,7 +35,8 @@ export default defineConfig({
     outDir: resolve(here, '../dist'),
     emptyOutDir: true,
     assetsInlineLimit: 0,
-    // One bundle for the main page is intended: it is served from memory.
+    // The main page's first script is one bundle, served from memory; the 3-D
+    // view (three.js) is a module of its own, loaded after the first results.
     chunkSizeWarningLimit: 2000,
     cssCodeSplit: true,
     modulePreload: { polyfill: false },

@@ -2,7 +2,7 @@
 import './styles/main.css';
 import { startup, openManual } from './commands.js';
 import { store } from './state.js';
-import { GongView } from './view3d/gong-view.js';
+import { ViewPane } from './view3d/view-pane.js';
 import { buildBar, showSplash } from './bar.js';
 import { checkForUpdate } from './update-card.js';
 import { createDock } from './dock.js';
@@ -46,19 +46,23 @@ function startFrameLoop(view) {
 }
 
 /**
- * Marks the frame that draws the first results ("first-result" in the page's
- * performance timeline), for measuring how soon a start shows them.
+ * Marks the first results' arrival ("first-reply") and the frame that draws
+ * them ("first-result") in the page's performance timeline, for measuring how
+ * soon a start shows them.
  */
 function markFirstResult() {
   let marked = false;
   store.onResults(() => {
     if (marked) return;
     marked = true;
+    performance.mark('first-reply');
     requestAnimationFrame(() => performance.mark('first-result'));
   });
 }
 
 export async function startUi() {
+  // Every module is parsed and run by now.
+  performance.mark('script-run');
   prepareOffThread();
   let view;
   // The page listens for new solutions while it asks for its start-up data:
@@ -72,15 +76,16 @@ export async function startUi() {
   store.runUpdate();
   await requestsStarted();
   registerPanels();
-  view = new GongView();
+  view = new ViewPane();
   const refreshBar = buildBar(document.getElementById('bar'));
   createDock(document.getElementById('dock'), view);
   refreshAll();
+  performance.mark('interface-built');
+  markFirstResult();
   store.onResults(() => {
     refreshAll();
     refreshBar();
   });
-  markFirstResult();
   installKeys();
   startFrameLoop(view);
   await showSplash();

@@ -52,13 +52,11 @@ const qa = new Quaternion();
 const qb = new Quaternion();
 
 export class GongView {
-  constructor() {
-    this.el = elt('div', { class: 'pane view3d' });
-    const software = isSoftwareRenderer(webglRendererName());
-    this.renderer = new WebGLRenderer({ antialias: !software });
-    this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
-    this.renderer.setClearColor(palette.bg);
-    this.el.append(this.renderer.domElement);
+  /** Draws into the 3-D panel's pane `el`, which holds the texts laid over the view. */
+  constructor(el) {
+    this.el = el;
+    // Made at the first render (`createRenderer`).
+    this.renderer = null;
 
     this.scene = new Scene();
     // The room's reflections take a second or more to prepare under software
@@ -66,14 +64,6 @@ export class GongView {
     // neither the start nor the first results, and the view is drawn again
     // with them.
     this.lit = false;
-    // Frames to let pass after the first complete update cycle before the
-    // first render (none known before it): compiling the scene's shaders
-    // holds up the frame it happens in (seconds under software rendering),
-    // and the panels' first results are drawn before it.
-    this.framesBeforeFirstRender = null;
-    store.onResults(() => {
-      this.framesBeforeFirstRender ??= 2;
-    });
     this.scene.environmentIntensity = 0.6;
     this.scene.add(new AmbientLight(0xffffff, 0.5));
     const sun = new DirectionalLight(0xffffff, 2.2);
@@ -107,13 +97,27 @@ export class GongView {
     this.pose = new Float64Array(0);
     this.changed = true;
 
-    this.solving = elt('div', { class: 'overlay-solving' }, ['calcul des modes…']);
     this.envelopeLabel = elt('div', { class: 'overlay-envelope' });
-    const hint = elt('div', { class: 'overlay-hint' }, ['glisser : tourner  ·  molette : zoom  ·  Espace : frapper et écouter']);
-    this.el.append(this.solving, this.envelopeLabel, hint);
+    this.el.append(this.envelopeLabel);
 
     new ResizeObserver(() => this.resize()).observe(this.el);
+  }
+
+  /**
+   * The renderer and its canvas. Creating a WebGL context loads the graphics
+   * driver, which under software rendering holds the page up for a few
+   * hundred milliseconds: the view makes it only when it first draws, so that
+   * the start-up and the panels' first results do not wait for it.
+   */
+  createRenderer() {
+    const software = isSoftwareRenderer(webglRendererName());
+    this.renderer = new WebGLRenderer({ antialias: !software });
+    this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
+    this.renderer.setClearColor(palette.bg);
+    // Under the texts laid over the view.
+    this.el.prepend(this.renderer.domElement);
     bindOrbitInput(this.renderer.domElement, this.keys);
+    this.resize();
   }
 
   lightRoom() {
@@ -126,7 +130,7 @@ export class GongView {
     const w = this.el.clientWidth;
     const h = this.el.clientHeight;
     if (w <= 0 || h <= 0) return;
-    this.renderer.setSize(w, h);
+    this.renderer?.setSize(w, h);
     this.camera.aspect = w / h;
     this.camera.updateProjectionMatrix();
     this.changed = true;
@@ -154,15 +158,11 @@ export class GongView {
 
   frame(dt) {
     const result = store.lastResult;
-    this.solving.hidden = !result?.solving;
     if (!result || !this.visible) {
       this.changed = true;
       return;
     }
-    if (this.framesBeforeFirstRender !== 0) {
-      if (this.framesBeforeFirstRender !== null) this.framesBeforeFirstRender -= 1;
-      return;
-    }
+    if (!this.renderer) this.createRenderer();
     this.ensureGeometry(result);
     this.dimWhileStale();
     this.rebuild(result);
