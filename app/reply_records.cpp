@@ -1,10 +1,6 @@
 #include "app/reply_records.hpp"
 
-#include <array>
-#include <mutex>
-
 #include "app/note_text.hpp"
-#include "physics/beam/beta_l.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/fem/family.hpp"
 #include "physics/model/labels.hpp"
@@ -19,20 +15,6 @@ void write_optional(JsonWriter& w, const std::optional<double>& v) {
   } else {
     w.null();
   }
-}
-
-// A mode's node count depends on its fixation and its rank alone, and counting
-// samples 1201 points of the shape: done once per fixation for the run, not
-// for every reply, where it was most of an update with the keys held.
-std::uint64_t node_count(Fixation f, std::size_t k) {
-  if (k >= kBeamModes) return mode_node_count(f, k);
-  static std::array<std::once_flag, kFixationCount> counted;
-  static std::array<std::array<std::uint64_t, kBeamModes>, kFixationCount> counts;
-  const auto i = static_cast<std::size_t>(f);
-  std::call_once(counted.at(i), [f, &row = counts[i]] {
-    for (std::size_t mode = 0; mode < kBeamModes; ++mode) row[mode] = mode_node_count(f, mode);
-  });
-  return counts[i][k];
 }
 
 }  // namespace
@@ -50,7 +32,7 @@ std::vector<BendingModeRow> bending_rows(const Params& p, const Model& m) {
     const auto& f = m.beam_rows[i];
     BendingModeRow& row = rows.emplace_back();
     row.name = mode_label(p.fixation, i);
-    row.nodes = node_count(p.fixation, i);
+    row.nodes = mode_node_count(p.fixation, i);
     row.f1 = f[0];
     row.f1t = f[1];
     row.f2 = f[2];

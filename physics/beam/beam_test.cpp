@@ -200,8 +200,14 @@ TEST(ModeShape, NormalisationAndNodes) {
   EXPECT_NEAR(mode_shape_at(Fixation::PinnedPinned, 0, 0).slope, pi, 1e-6);
   for (Fixation f : kAll) {
     for (std::size_t k = 0; k < kBeamModes; ++k) {
-      const std::uint64_t want = f == Fixation::FreeFree ? k + 2 : k;
-      EXPECT_EQ(mode_node_count(f, k), want) << fixation_name(f) << k;
+      // The nodes counted as sign changes of the shape sampled strictly
+      // inside the beam.
+      std::vector<double> inside(1201);
+      for (std::size_t j = 0; j < inside.size(); ++j) inside[j] = 0.004 + 0.992 * static_cast<double>(j) / 1200;
+      const std::vector<ShapeSample> shape = mode_shape_samples(f, k, inside);
+      std::uint64_t sign_changes = 0;
+      for (std::size_t j = 1; j < shape.size(); ++j) sign_changes += shape[j - 1].value * shape[j].value < 0;
+      EXPECT_EQ(mode_node_count(f, k), sign_changes) << fixation_name(f) << k;
       double largest = -2;
       for (int s = 0; s <= 200; ++s) largest = std::max(largest, mode_shape_at(f, k, s / 200.0).value);
       EXPECT_DOUBLE_EQ(largest, 1) << fixation_name(f) << k;

@@ -92,15 +92,10 @@ std::vector<ShapeSample> mode_shape_samples(Fixation f, std::size_t k, std::span
 }
 
 std::uint64_t mode_node_count(Fixation f, std::size_t k) {
-  const ShapeCoefficients c = coefficients(f, k);
-  std::uint64_t nodes = 0;
-  double prev = shape_value(c, 0.004);
-  for (int j = 1; j <= 1200; ++j) {
-    const double v = shape_value(c, j * 0.992 / 1200 + 0.004);
-    if (prev * v < 0) ++nodes;
-    prev = v;
-  }
-  return nodes;
+  // The k-th shape changes sign k times inside the beam (the oscillation
+  // theorem of Sturm-Liouville problems, of which the beam's is one); the
+  // free beam's first mode counted here is its third, past the two rigid ones.
+  return f == Fixation::FreeFree ? k + 2 : k;
 }
 
 }  // namespace vibrel

@@ -28,8 +28,8 @@ ShapeSample mode_shape_at(Fixation f, std::size_t k, double xi);
 // for all of them.
 std::vector<ShapeSample> mode_shape_samples(Fixation f, std::size_t k, std::span<const double> xi);
 
-// Sign changes of the shape strictly inside the beam (1201 samples from
-// xi = 0.004 to 0.996, so the supports are never counted).
+// Sign changes of the shape strictly inside the beam, the supports not
+// counted.
 std::uint64_t mode_node_count(Fixation f, std::size_t k);
 
 }  // namespace vibrel
