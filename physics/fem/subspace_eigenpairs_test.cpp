@@ -11,11 +11,13 @@ namespace vibrel {
 namespace {
 
 // The pencil held densely and factorised by Eigen: checks the iteration on
-// its own, apart from the skyline storage.
+// its own, apart from the skyline storage. With a `drift`, the shifted matrix
+// grows by that fraction at every solve, as a stiffness that changed under
+// the iteration would: the Ritz values follow it and never settle.
 class DensePencil final : public ShiftedPencil {
  public:
-  DensePencil(Eigen::MatrixXd k, Eigen::MatrixXd m, double sigma)
-      : k_(std::move(k)), m_(std::move(m)), sigma_(sigma), llt_(k_ + sigma * m_) {}
+  DensePencil(Eigen::MatrixXd k, Eigen::MatrixXd m, double sigma, double drift = 0.0)
+      : k_(std::move(k)), m_(std::move(m)), sigma_(sigma), drift_(drift), llt_(k_ + sigma * m_) {}
   std::size_t size() const override { return static_cast<std::size_t>(k_.rows()); }
   double shift() const override { return sigma_; }
   double largest_diagonal_ratio() const override {
@@ -25,15 +27,19 @@ class DensePencil final : public ShiftedPencil {
     y.noalias() = k_ * x;
   }
   void apply_mass(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = m_ * x; }
+  // The factor of (1 + drift·t)·S at the t-th solve.
   void solve_shifted(BlockRef x, BlockRef z) const override {
     llt_.matrixL().solveInPlace(x);
     z = llt_.matrixU().solve(x);
+    if (drift_ != 0.0) z /= 1.0 + drift_ * static_cast<double>(++solves_);
   }
 
  private:
   Eigen::MatrixXd k_, m_;
   double sigma_;
+  double drift_;
   Eigen::LLT<Eigen::MatrixXd> llt_;
+  mutable int solves_ = 0;
 };
 
 struct Pencil {
@@ -129,34 +135,6 @@ TEST(SubspaceEigenpairs, ReproducibleBitForBit) {
   EXPECT_EQ(a->vectors, b->vectors);
 }
 
-// A pencil whose shifted matrix grows by 1 % with every solve, as a stiffness
-// that changed under the iteration would: the Ritz values follow it and never
-// settle.
-class DriftingPencil final : public ShiftedPencil {
- public:
-  DriftingPencil(Eigen::MatrixXd k, Eigen::MatrixXd m, double sigma)
-      : k_(std::move(k)), m_(std::move(m)), sigma_(sigma), llt_(k_ + sigma * m_) {}
-  std::size_t size() const override { return static_cast<std::size_t>(k_.rows()); }
-  double shift() const override { return sigma_; }
-  double largest_diagonal_ratio() const override {
-    return (k_.diagonal().array() / m_.diagonal().array()).maxCoeff();
-  }
-  void apply_stiffness(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = k_ * x; }
-  void apply_mass(const ConstBlockRef& x, BlockRef y) const override { y.noalias() = m_ * x; }
-  // The factor of (1 + 0.01 t)·S at the t-th solve.
-  void solve_shifted(BlockRef x, BlockRef z) const override {
-    const double root = std::sqrt(1.0 + 0.01 * static_cast<double>(++solves_));
-    llt_.matrixL().solveInPlace(x);
-    x /= root;
-    z = llt_.matrixU().solve(x) / root;
-  }
-
- private:
-  Eigen::MatrixXd k_, m_;
-  double sigma_;
-  Eigen::LLT<Eigen::MatrixXd> llt_;
-  mutable int solves_ = 0;
-};
 
 TEST(SubspaceEigenpairs, SaysWhyThereAreNoPairs) {
   const Eigen::Index n = 30;
@@ -164,7 +142,7 @@ TEST(SubspaceEigenpairs, SaysWhyThereAreNoPairs) {
   // K + σM = (1 − σ)·I stays definite, so the shifted solves work, but every
   // block's reduced mass is negative.
   const DensePencil negative_mass(Eigen::MatrixXd::Identity(n, n), -Eigen::MatrixXd::Identity(n, n), 0.5);
-  const DriftingPencil drifting(good.k, good.m, 0.5);
+  const DensePencil drifting(good.k, good.m, 0.5, 0.01);
   struct Case {
     const char* name;
     const ShiftedPencil& pencil;
