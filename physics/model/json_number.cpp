@@ -19,17 +19,18 @@ namespace {
 // least a unit of its last digit, more than half its spacing), so that exact
 // text, without its trailing zeros, is the shortest. The frequencies of a
 // spectrum are such numbers: written with integers, in half the time of the
-// general search.
+// general search. So are most of its levels, the floor of -120 dB: a
+// negative value is its magnitude's text after the sign, as in {fmt}.
 constexpr double kBinaryFractionScale = 1024;
 constexpr double kBinaryFractionBound = 1e5;
 constexpr std::size_t kFractionDigits = 10;
 constexpr std::uint64_t kTenToTheDigits = 10'000'000'000;  // 10^kFractionDigits
 constexpr std::uint64_t kFiveToTheDigits = 9'765'625;       // 10^10 / 1024
 
-// The number of 1/1024 in `value`, when it is a whole number below 1e5 of them.
-std::optional<std::uint64_t> short_binary_fraction(double value) {
-  if (std::signbit(value) || !(value < kBinaryFractionBound)) return std::nullopt;
-  const double scaled = value * kBinaryFractionScale;  // exact: a power of two
+// The number of 1/1024 in `magnitude`, when it is a whole number below 1e5 of them.
+std::optional<std::uint64_t> short_binary_fraction(double magnitude) {
+  if (!(magnitude < kBinaryFractionBound)) return std::nullopt;
+  const double scaled = magnitude * kBinaryFractionScale;  // exact: a power of two
   const auto whole = static_cast<std::uint64_t>(scaled);
   if (static_cast<double>(whole) != scaled) return std::nullopt;
   return whole;
@@ -63,7 +64,10 @@ char* write_number(char* out, Float value, NumberNotation notation) {
   if (!std::isfinite(value)) return std::copy_n("null", 4, out);
   if (notation == NumberNotation::Shorter) return std::to_chars(out, out + max_json_number_chars, value).ptr;
   if constexpr (sizeof(Float) == sizeof(double)) {
-    if (const auto units = short_binary_fraction(value)) return write_short_binary_fraction(out, *units);
+    if (const auto units = short_binary_fraction(std::fabs(value))) {
+      if (std::signbit(value)) *out++ = '-';
+      return write_short_binary_fraction(out, *units);
+    }
   }
   // {fmt}'s default presentation is exactly this notation: the shortest
   // digits, plain for decimal exponents -4 to 15, else d.ddde±XX. Compiled
