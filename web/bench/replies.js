@@ -2,7 +2,10 @@
 // new strike sound, `update` with every key held, `motion` of the default arc,
 // `update` with held keys while milling plans run, and eight clients changing
 // the length at once. Run by hand; prints the median and the 95th percentile
-// of each, in milliseconds, and the eight clients' replies per second.
+// of each, in milliseconds, and the eight clients' replies per second. On the
+// browser host it also times the client alone: the new sound's reply, the
+// same bytes, from a process that only sends them (Node's fetch takes about
+// 10 ms to receive 1.4 MB over the loopback).
 //
 //   node bench/replies.js [--desktop] [--runs N]
 //
@@ -13,6 +16,9 @@ import { BINARY } from '../test/support/host.js';
 import { launchDesktop } from '../test/support/desktop.js';
 import { spawn } from 'node:child_process';
 import { createInterface } from 'node:readline';
+import { mkdtempSync, rmSync, writeFileSync } from 'node:fs';
+import { tmpdir } from 'node:os';
+import { join } from 'node:path';
 
 const argv = process.argv.slice(2);
 const desktop = argv.includes('--desktop');
@@ -20,9 +26,10 @@ const RUNS = argv.includes('--runs') ? Number(argv[argv.indexOf('--runs') + 1]) 
 
 /**
  * The measurement, the same text for both clients: `post(name, args)` answers
- * the reply's text. Returns the times in milliseconds per case.
+ * the reply's text; `settled()` resolves once the client's own start-up work
+ * is done. Returns the times in milliseconds per case.
  */
-async function measure(post, runs) {
+async function measure(post, runs, settled) {
   const now = () => performance.now();
   // Until the last byte of the reply has arrived; parsing it is the page's
   // own work, not the back end's.
@@ -47,6 +54,7 @@ async function measure(post, runs) {
   const out = { newSound: [], keysHeld: [], motionArc: [], heldWhilePlans: [], eightClients: [] };
 
   let last = await solved(straight);
+  await settled();
   const bodeKey = last.bode.key;
   for (let i = 0; i < runs; i += 1) {
     const params = { ...straight, sound_seconds: 2.5 + (i + 1) * 1e-3 };
@@ -115,19 +123,75 @@ async function overBrowserHost() {
   const line = await new Promise((resolve) => createInterface({ input: child.stdout }).once('line', resolve));
   const url = new URL(line.trim());
   const token = url.searchParams.get('token');
-  const post = async (name, args) => {
-    const response = await fetch(`${url.origin}/ipc/${name}`, {
+  let newSoundReply = null;
+  const post = async (name, args, origin = url.origin) => {
+    const response = await fetch(`${origin}/ipc/${name}`, {
       method: 'POST',
       headers: { 'Content-Type': 'application/json', 'X-Vibrel-Token': token },
       body: JSON.stringify(args),
     });
     if (!response.ok) throw new Error(`${name}: ${await response.text()}`);
-    return response.text();
+    const text = await response.text();
+    if (name === 'update' && args.haveSound === '' && args.haveBode) newSoundReply = { args, text };
+    return text;
   };
   try {
-    return await measure(post, RUNS);
+    const times = await measure(post, RUNS, async () => {});
+    times.newSoundBytesOnly = await bytesOnly(newSoundReply, (origin) =>
+      post('update', newSoundReply.args, origin),
+    );
+    return times;
   } finally {
     child.kill('SIGTERM');
+  }
+}
+
+/**
+ * The client's own share of a reply's time: the same request answered with
+ * the same bytes by a process that does nothing but send them.
+ */
+async function bytesOnly(reply, postTo) {
+  const dir = mkdtempSync(join(tmpdir(), 'vibrel-replies-'));
+  const file = join(dir, 'reply.json');
+  writeFileSync(file, reply.text);
+  const sender = spawn(
+    process.execPath,
+    [
+      '-e',
+      `const body = require('fs').readFileSync(process.argv[1]);
+       const head = Buffer.from('HTTP/1.1 200 OK\\r\\nContent-Type: application/json\\r\\nContent-Length: ' + body.length + '\\r\\n\\r\\n');
+       const server = require('net').createServer((socket) => {
+         socket.setNoDelay(true);
+         let pending = Buffer.alloc(0);
+         socket.on('data', (data) => {
+           pending = Buffer.concat([pending, data]);
+           for (;;) {
+             const end = pending.indexOf('\\r\\n\\r\\n');
+             if (end < 0) return;
+             const length = Number(/content-length: *(\\d+)/i.exec(pending.subarray(0, end).toString())?.[1] ?? 0);
+             if (pending.length < end + 4 + length) return;
+             pending = pending.subarray(end + 4 + length);
+             socket.write(Buffer.concat([head, body]));
+           }
+         });
+       });
+       server.listen(0, '127.0.0.1', () => console.log(server.address().port));`,
+      file,
+    ],
+    { stdio: ['ignore', 'pipe', 'inherit'] },
+  );
+  try {
+    const port = await new Promise((resolve) => createInterface({ input: sender.stdout }).once('line', resolve));
+    const times = [];
+    for (let i = 0; i < RUNS; i += 1) {
+      const start = performance.now();
+      await postTo(`http://127.0.0.1:${port.trim()}`);
+      times.push(performance.now() - start);
+    }
+    return times;
+  } finally {
+    sender.kill('SIGTERM');
+    rmSync(dir, { recursive: true, force: true });
   }
 }
 
@@ -143,7 +207,23 @@ async function overDesktopWindow() {
         if (!response.ok) throw new Error(name + ': ' + (await response.text()));
         return response.text();
       };
-      window.__replies = (${measure.toString()})(post, arguments[0]).then(
+      // Once the first solution is held, the window builds its 3-D view: under
+      // Xvfb its shaders are compiled for the processor, seconds during which
+      // the page's thread, the one that receives the replies, does nothing
+      // else. The replies are timed once the page draws its frames without a
+      // gap of over 100 ms for a second.
+      const settled = () => new Promise((resolve) => {
+        const started = performance.now();
+        let last = started, calm = started;
+        const frame = (now) => {
+          if (now - last > 100) calm = now;
+          last = now;
+          if (now - calm >= 1000 || now - started > 30000) resolve();
+          else requestAnimationFrame(frame);
+        };
+        requestAnimationFrame(frame);
+      });
+      window.__replies = (${measure.toString()})(post, arguments[0], settled).then(
         (times) => ({ times }),
         (error) => ({ error: String(error) }),
       );`;
