@@ -64,9 +64,10 @@ char* write_number(char* out, Float value, NumberNotation notation) {
   if (!std::isfinite(value)) return std::copy_n("null", 4, out);
   if (notation == NumberNotation::Shorter) return std::to_chars(out, out + max_json_number_chars, value).ptr;
   if constexpr (sizeof(Float) == sizeof(double)) {
-    if (const auto units = short_binary_fraction(std::fabs(value))) {
-      if (std::signbit(value)) *out++ = '-';
-      return write_short_binary_fraction(out, *units);
+    const bool negative = std::signbit(value);
+    if (const auto units = short_binary_fraction(negative ? -value : value)) {
+      *out = '-';  // kept only when negative
+      return write_short_binary_fraction(out + negative, *units);
     }
   }
   // {fmt}'s default presentation is exactly this notation: the shortest
