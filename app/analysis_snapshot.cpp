@@ -88,32 +88,40 @@ SoundParts read_sound_cache(App& app, const std::string& key, const std::string&
 }
 
 // The spectrum's text, tens of thousands of points, is most of a new sound's
-// time: it is written in pieces, and the outline of the wave in one more, on
-// whichever task threads are idle, then joined in order.
+// time: it is written in pieces on whichever task threads are idle, then
+// joined in order. The outline of the wave needs only the samples: it is
+// written while the spectrum's transform, which runs on one thread, is made.
 constexpr std::size_t kSpectrumPieces = 8;
 
 void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& partials, const std::string& key,
                  const SnapshotInput& in) {
-  // Each task thread keeps its own transform plan and work buffer.
-  thread_local SpectrumPlan plan;
   const std::vector<float> samples = synth_strike(partials, p.sound_seconds, sound_filters(p), in.run_parts);
-  std::vector<SpectrumLine> spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan, in.run_parts);
-  std::array<std::string, kSpectrumPieces + 1> pieces;  // the outline last
+  std::vector<SpectrumLine> spectrum;
+  std::string outline;
   std::size_t wave_points = 0;
-  in.run_parts(pieces.size(), [&](std::size_t i) {
+  in.run_parts(2, [&](std::size_t i) {
+    if (i == 0) {
+      // Each task thread keeps its own transform plan and work buffer.
+      thread_local SpectrumPlan plan;
+      spectrum = sound_spectrum(samples, spectrum_upper_freq(partials), plan, in.run_parts);
+      return;
+    }
+    const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
+    wave_points = wave.size();
     JsonWriter piece;
     piece.begin_array();
-    if (i == kSpectrumPieces) {
-      const std::vector<WavePoint> wave = signal_envelope(samples, p.sound_seconds, 1500);
-      wave_points = wave.size();
-      piece.reserve_points(wave.size());
-      for (const WavePoint& pt : wave) piece.point(pt.t_s, pt.value);
-    } else {
-      const std::size_t begin = spectrum.size() * i / kSpectrumPieces;
-      const std::size_t end = spectrum.size() * (i + 1) / kSpectrumPieces;
-      piece.reserve_points(end - begin);
-      for (std::size_t k = begin; k < end; ++k) piece.point(spectrum[k].freq_hz, spectrum[k].level_db);
-    }
+    piece.reserve_points(wave.size());
+    for (const WavePoint& pt : wave) piece.point(pt.t_s, pt.value);
+    outline = piece.end_array().take();
+  });
+  std::array<std::string, kSpectrumPieces> pieces;
+  in.run_parts(pieces.size(), [&](std::size_t i) {
+    const std::size_t begin = spectrum.size() * i / kSpectrumPieces;
+    const std::size_t end = spectrum.size() * (i + 1) / kSpectrumPieces;
+    JsonWriter piece;
+    piece.begin_array();
+    piece.reserve_points(end - begin);
+    for (std::size_t k = begin; k < end; ++k) piece.point(spectrum[k].freq_hz, spectrum[k].level_db);
     pieces[i] = piece.end_array().take();
   });
   // The spectrum is most of the reply: room for it and the outline once.
@@ -121,8 +129,8 @@ void write_sound(JsonWriter& w, const Params& p, const std::vector<Partial>& par
   w.begin_object().key("key").string(key).key("peaks").begin_array();
   for (const Partial& part : partials) w.number(part.freq);
   w.end_array().key("spectrum").begin_array();
-  for (std::size_t i = 0; i < kSpectrumPieces; ++i) w.elements(pieces[i]);
-  w.end_array().key("wave").begin_array().elements(pieces[kSpectrumPieces]).end_array().end_object();
+  for (const std::string& piece : pieces) w.elements(piece);
+  w.end_array().key("wave").begin_array().elements(outline).end_array().end_object();
   if (in.keep) {
     for (const Partial& part : partials) in.keep->peaks.push_back(part.freq);
     in.keep->spectrum = std::move(spectrum);
