@@ -59,9 +59,9 @@ TEST(JsonNumber, ShortestTextInBothNotations) {
 }
 
 // Whole numbers of 1/1024 (the frequencies of a spectrum) and their negatives
-// (its levels at the floor of -120 dB) against the
-// standard library's shortest plain text: every one below 128, random ones
-// up to 1e5 and those around the bounds, whatever way the writer takes.
+// (its levels at the floor of -120 dB) against the standard library's
+// shortest plain text: every one below 128, random ones up to 1e5 and those
+// around the bounds, whatever way the writer takes.
 TEST(JsonNumber, BinaryFractionsAsTheShortestPlainText) {
   std::vector<double> values;
   for (int n = 0; n < (1 << 17); ++n) values.push_back(n / 1024.0);
