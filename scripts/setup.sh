@@ -11,7 +11,7 @@ packages=(
   libgtk-3-dev libglib2.0-dev-bin libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver
   libbrotli-dev libcurl4-openssl-dev libsodium-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev libpng-dev
-  poppler-utils qpdf sox xvfb xauth x11-utils dbus-x11 chromium nodejs
+  poppler-utils qpdf sox xvfb xauth x11-utils dbus-x11 at-spi2-core chromium nodejs
   openssl minisign
 )
 # The machine's Node.js ships its own npm; Debian's npm package would conflict with it.

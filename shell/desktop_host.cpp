@@ -10,7 +10,6 @@
 
 #include <fmt/format.h>
 
-#include <algorithm>
 #include <clocale>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +17,6 @@
 #include <map>
 #include <set>
 #include <thread>
-#include <vector>
 
 #include "config/version.hpp"
 #include "shell/assets.hpp"
@@ -69,18 +67,13 @@ class DesktopHost final : public Shell {
 
   Result<void> start() {
     main_thread_ = std::this_thread::get_id();
-    // Starting the web engine takes most of the start-up: the windows show
-    // their background first, and get their web views once drawn.
-    std::vector<GtkWidget*> frames;
     for (const auto& spec : app_.windows) {
       for (const auto* earlier = app_.windows.data(); earlier != &spec; ++earlier) {
         if (earlier->label == spec.label) return Result<void>::failure(duplicate_label(spec.label));
       }
-      frames.push_back(show_frame(spec));
     }
-    wait_until_drawn(frames);
     set_up_context();
-    for (std::size_t i = 0; i < frames.size(); ++i) add_view(frames[i], app_.windows[i]);
+    for (const auto& spec : app_.windows) open_window(spec);
     if (app_.setup) {
       if (auto refusal = app_.setup(*this)) return Result<void>::failure(*refusal);
     }
@@ -89,7 +82,7 @@ class DesktopHost final : public Shell {
 
   std::optional<Refusal> create_window(const WindowSpec& spec) override {
     if (windows_.count(spec.label)) return duplicate_label(spec.label);
-    add_view(show_frame(spec), spec);
+    open_window(spec);
     return std::nullopt;
   }
 
@@ -175,53 +168,27 @@ class DesktopHost final : public Shell {
     return settings;
   }
 
-  static gboolean keep_open(GtkWidget*, GdkEvent*, gpointer) { return TRUE; }
-
   static std::string duplicate_label(const std::string& label) {
     return fmt::format("a window labelled `{}` already exists", label);
   }
 
-  /** A top-level window with its title, size and background, shown before it has any content. */
-  static GtkWidget* show_frame(const WindowSpec& spec) {
+  /**
+   * A window showing the page that `spec` names. Its web view asks for the
+   * page before the window is first drawn: the web process, which takes most
+   * of the start-up, starts meanwhile, and the window shows its background
+   * until the page paints.
+   */
+  void open_window(const WindowSpec& spec) {
     GtkWidget* window = gtk_window_new(GTK_WINDOW_TOPLEVEL);
     gtk_widget_set_name(window, spec.label.c_str());
     gtk_window_set_title(GTK_WINDOW(window), spec.title.c_str());
     gtk_window_set_default_size(GTK_WINDOW(window), spec.width, spec.height);
     paint_background(window, spec.background);
-    // Until it has its page, the window stays: closing it then would leave
-    // the start-up holding a destroyed window.
-    g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::keep_open), nullptr);
+    add_view(window, spec);
     gtk_widget_show(window);
-    return window;
   }
 
-  /**
-   * Runs the main loop until every window has been drawn once, or for at most
-   * a second, so that the windows are on the screen before the main thread
-   * starts the web engine.
-   */
-  static void wait_until_drawn(const std::vector<GtkWidget*>& windows) {
-    std::vector<char> drawn(windows.size(), 0);
-    std::vector<gulong> handlers;
-    for (std::size_t i = 0; i < windows.size(); ++i) {
-      handlers.push_back(g_signal_connect_after(windows[i], "draw", G_CALLBACK(+[](GtkWidget*, cairo_t*, gpointer flag) {
-                                                  *static_cast<char*>(flag) = 1;
-                                                  return FALSE;
-                                                }),
-                                                &drawn[i]));
-    }
-    bool late = false;
-    const guint timer = g_timeout_add(1000, +[](gpointer flag) {
-      *static_cast<bool*>(flag) = true;
-      return G_SOURCE_REMOVE;
-    }, &late);
-    while (!late && std::count(drawn.begin(), drawn.end(), 0) > 0) g_main_context_iteration(nullptr, TRUE);
-    if (!late) g_source_remove(timer);
-    for (std::size_t i = 0; i < windows.size(); ++i) g_signal_handler_disconnect(windows[i], handlers[i]);
-    gdk_display_flush(gdk_display_get_default());
-  }
-
-  /** Puts a web view showing the page that `spec` names into a shown window. */
+  /** Puts a web view that loads the page `spec` names into a window not yet shown. */
   void add_view(GtkWidget* window, const WindowSpec& spec) {
     WebKitWebsitePolicies* policies =
         webkit_website_policies_new_with_policies("autoplay", WEBKIT_AUTOPLAY_ALLOW, nullptr);
@@ -255,7 +222,6 @@ class DesktopHost final : public Shell {
       g_signal_connect(view, "close", G_CALLBACK(+[](WebKitWebView*, gpointer w) { gtk_window_close(GTK_WINDOW(w)); }),
                        window);
     }
-    g_signal_handlers_disconnect_by_func(window, reinterpret_cast<gpointer>(&DesktopHost::keep_open), nullptr);
     g_signal_connect(window, "delete-event", G_CALLBACK(&DesktopHost::on_delete), entry);
     g_signal_connect(window, "destroy", G_CALLBACK(&DesktopHost::on_destroy), entry);
     webkit_web_view_load_uri(WEBKIT_WEB_VIEW(view), fmt::format("{}{}", desktop_origin, spec.page).c_str());

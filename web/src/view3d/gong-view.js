@@ -52,8 +52,11 @@ const qa = new Quaternion();
 const qb = new Quaternion();
 
 export class GongView {
-  /** Draws into the 3-D panel's pane `el`, which holds the texts laid over the view. */
-  constructor(el) {
+  /**
+   * Draws into the 3-D panel's pane `el`, which holds the texts laid over the
+   * view; the envelope's scale goes first into `corner`, the top-left texts.
+   */
+  constructor(el, corner) {
     this.el = el;
     // Made at the first render (`createRenderer`).
     this.renderer = null;
@@ -98,7 +101,7 @@ export class GongView {
     this.changed = true;
 
     this.envelopeLabel = elt('div', { class: 'overlay-envelope' });
-    this.el.append(this.envelopeLabel);
+    corner.prepend(this.envelopeLabel);
 
     new ResizeObserver(() => this.resize()).observe(this.el);
   }

@@ -10,8 +10,10 @@ export class ViewPane {
   constructor() {
     this.el = elt('div', { class: 'pane view3d' });
     this.solving = elt('div', { class: 'overlay-solving' }, ['calcul des modes…']);
+    // The view puts its envelope's scale above the solving text, in this corner.
+    this.corner = elt('div', { class: 'overlay-corner' }, [this.solving]);
     const hint = elt('div', { class: 'overlay-hint' }, ['glisser : tourner  ·  molette : zoom  ·  Espace : frapper et écouter']);
-    this.el.append(this.solving, hint);
+    this.el.append(this.corner, hint);
     this.view = null;
     this.shown = true;
     let asked = false;
@@ -24,7 +26,7 @@ export class ViewPane {
 
   async load() {
     const { GongView } = await import('./gong-view.js');
-    this.view = new GongView(this.el);
+    this.view = new GongView(this.el, this.corner);
     this.view.visible = this.shown;
   }
 

@@ -74,6 +74,28 @@ browserSuite('3-D view', (open) => {
     assert.deepEqual(s.errors, []);
   });
 
+  test('the envelope\'s scale and "calcul des modes…" stand apart at the top left', async () => {
+    // Every reply says that a solve is under way, so that both texts show together.
+    const s = await open({
+      setup: (page) =>
+        page.route('**/ipc/update', async (route) => {
+          const response = await route.fetch();
+          await route.fulfill({ response, json: { ...(await response.json()), solving: true } });
+        }),
+    });
+    await s.page.locator('.dv-tab', { hasText: 'Animation' }).first().click();
+    await s.page.getByLabel('enveloppe du mouvement dans la vue 3D').check();
+    const envelope = s.page.locator('.overlay-envelope', { hasText: 'mouvement réel et enveloppe ×' });
+    const solving = s.page.locator('.overlay-solving', { hasText: 'calcul des modes…' });
+    await envelope.waitFor();
+    await solving.waitFor();
+    const [a, b] = [await envelope.boundingBox(), await solving.boundingBox()];
+    const apart = a.y + a.height <= b.y || b.y + b.height <= a.y || a.x + a.width <= b.x || b.x + b.width <= a.x;
+    assert.ok(apart, `the texts overlap: ${JSON.stringify([a, b])}`);
+    await s.page.locator('.view3d').screenshot({ path: artifactPath('view3d-overlays.png') });
+    assert.deepEqual(s.errors, []);
+  });
+
   test('closing the view sends show_3d false and stops its geometry fetches', async () => {
     const s = await open({ setup: silenceEvents });
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();

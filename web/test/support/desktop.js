@@ -179,6 +179,31 @@ async function startSessionBus() {
   return { child, address };
 }
 
+const A11Y_LAUNCHER = '/usr/libexec/at-spi-bus-launcher';
+
+/**
+ * The accessibility bus that a desktop session starts at login (the
+ * at-spi-dbus-bus autostart entry), where it exists: without it the toolkit's
+ * start would wait for the session bus to start one, which no user's start
+ * pays for either. Its socket stays in `dir`, away from other sessions'.
+ */
+async function startAccessibilityBus(dir, display, busAddress) {
+  if (!existsSync(A11Y_LAUNCHER)) return null;
+  const child = track(
+    spawn(A11Y_LAUNCHER, ['--launch-immediately'], {
+      env: { ...process.env, DISPLAY: display, DBUS_SESSION_BUS_ADDRESS: busAddress, XDG_RUNTIME_DIR: dir },
+      stdio: ['ignore', 'ignore', 'pipe'],
+    }),
+    'at-spi-bus-launcher',
+  );
+  await waitFor('the accessibility bus', () => {
+    if (child.exitCode !== null) throw new Error(`at-spi-bus-launcher exited: ${child.stderrText}`);
+    // Its socket is named after the display: bus_N.
+    return existsSync(join(dir, 'at-spi')) && readdirSync(join(dir, 'at-spi')).some((f) => f.startsWith('bus')) ? true : undefined;
+  });
+  return child;
+}
+
 /** A minimal W3C WebDriver client for one session. */
 class WebDriver {
   constructor(port) {
@@ -283,11 +308,12 @@ export function threadNames(pid) {
  */
 export async function launchDesktop({ watch, attachWhen } = {}) {
   const dir = mkdtempSync(join(tmpdir(), 'vibrel-desktop-'));
-  const run = { dir, driver: null, program: null, xvfb: null, bus: null, webdriver: null };
+  const run = { dir, driver: null, program: null, xvfb: null, bus: null, a11y: null, webdriver: null };
   run.close = async () => {
     run.framebuffer?.close();
     await stop(run.driver?.child);
     await stop(run.program);
+    await stop(run.a11y);
     await stop(run.bus);
     await stop(run.xvfb);
     rmSync(dir, { recursive: true, force: true });
@@ -297,6 +323,7 @@ export async function launchDesktop({ watch, attachWhen } = {}) {
     Object.assign(run, { xvfb: child, display, framebuffer });
     const bus = await startSessionBus();
     run.bus = bus.child;
+    run.a11y = await startAccessibilityBus(dir, display, bus.address);
     const [inspector, driverPort] = await Promise.all([freePort(), freePort()]);
     const env = {
       ...process.env,
