@@ -75,11 +75,11 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
       listeners.push(listener);
     },
 
-    /** A new finite-element solution: one more cycle, then the callback (the geometry fetch). */
+    /** A new finite-element solution: one more cycle, then the callback (the geometry fetch) with the event's text, its generation. */
     onFeSolved(callback) {
-      return listenFeSolved(() => {
+      return listenFeSolved((generation) => {
         store.scheduleUpdate();
-        callback();
+        callback(generation);
       });
     },
 

@@ -214,12 +214,12 @@ test('a rejected motion keeps the stored reply but runs no listener', async () =
 
 test('"fe-solved" schedules a cycle and calls back, also during a cycle', async () => {
   const h = harness();
-  let fetched = 0;
-  await h.store.onFeSolved(() => fetched++);
+  const fetched = [];
+  await h.store.onFeSolved((generation) => fetched.push(generation));
   h.store.scheduleUpdate();
   await h.runFrame();
   h.feHandlers[0]('1');
-  assert.equal(fetched, 1);
+  assert.deepEqual(fetched, ['1'], 'called back with the event\'s generation');
   await h.runFrame();
   assert.equal(h.pending('update').length, 2, 'the event hands the settings over again');
   await h.answer('update', reply());
