@@ -5,20 +5,21 @@
 // plots' columns; their typed columns move without a copy. So do the points
 // of a STEP file's curves, each curve's as one array of x, y, z triples.
 // Updates go through the update line, which sends the next one as soon as a
-// reply is parsed, before it is shaped and handed over.
+// reply has come, before it is parsed, shaped and handed over.
 import { bodeAsColumns, spectrumColumns, waveColumns } from './plots/columns.js';
 import { jsonText } from './json-text.js';
 import { createUpdateLine } from './update-line.js';
 
-async function fetchParsed({ id, url, init }) {
+/** The text of a command's JSON reply; rejects with the error text. */
+async function fetchText({ id, url, init }) {
   const fetching = fetch(url, init);
   self.postMessage({ id, started: true });
   const response = await fetching;
   if (!response.ok) throw await response.text();
-  return JSON.parse(jsonText(await response.arrayBuffer()));
+  return jsonText(await response.arrayBuffer());
 }
 
-const updates = createUpdateLine((body, call) => fetchParsed({ ...call, init: { ...call.init, body } }));
+const updates = createUpdateLine((body, call) => fetchText({ ...call, init: { ...call.init, body } }));
 
 /** The reply with its curves as typed columns, and the buffers that move with it. */
 function shaped(url, reply) {
@@ -45,7 +46,7 @@ function shaped(url, reply) {
 // A message with `params` is an update, whose body the update line writes.
 self.onmessage = async ({ data: call }) => {
   try {
-    const reply = call.params === undefined ? await fetchParsed(call) : await updates.submit(call);
+    const reply = call.params === undefined ? JSON.parse(await fetchText(call)) : await updates.submit(call);
     const transfer = shaped(call.url, reply);
     self.postMessage({ id: call.id, reply }, transfer);
   } catch (error) {
