@@ -5,7 +5,12 @@
 // second of the drag. Uses the back end's browser host, or the stand-in with
 // VIBREL_HOST=stub.
 //
-//   node bench/frames.js [--no-3d] [--steps N] [--slider LABEL] [--trace FILE] [-- chromium flags…]
+//   node bench/frames.js [--no-3d] [--steps N] [--slider LABEL] [--pace MS] [--trace FILE] [-- chromium flags…]
+//
+// Each pointer move waits until the page has handled the one before, so a
+// busy page is dragged more slowly; with --pace, a move leaves every MS
+// milliseconds whatever the page does, as a hand moves the pointer (16 for a
+// move per display frame).
 //
 // The slider dragged is "durée du son" unless --slider names another shown
 // on start (e.g. "longueur libre L", which moves the 3-D picture as it goes).
@@ -26,6 +31,7 @@ const with3d = !own.includes('--no-3d');
 const traceFile = own.includes('--trace') ? own[own.indexOf('--trace') + 1] : null;
 const sliderLabel = own.includes('--slider') ? own[own.indexOf('--slider') + 1] : 'durée du son';
 const DRAG_STEPS = own.includes('--steps') ? Number(own[own.indexOf('--steps') + 1]) : 240;
+const paceMs = own.includes('--pace') ? Number(own[own.indexOf('--pace') + 1]) : null;
 
 /**
  * Frame times, the frame time of every `update` request the page starts, and
@@ -100,7 +106,16 @@ await page.mouse.move(box.x + 7, y);
 await page.mouse.down();
 const from = await page.evaluate(() => [window.__frames.length, window.__updateFrames.length]);
 const began = Date.now();
-for (let i = 0; i <= DRAG_STEPS; i++) await page.mouse.move(box.x + 7 + (i % 80) * ((box.width - 14) / 80), y);
+const moves = [];
+for (let i = 0; i <= DRAG_STEPS; i++) {
+  const move = page.mouse.move(box.x + 7 + (i % 80) * ((box.width - 14) / 80), y);
+  if (paceMs === null) await move;
+  else {
+    moves.push(move);
+    await new Promise((resolve) => setTimeout(resolve, paceMs));
+  }
+}
+await Promise.all(moves);
 await page.mouse.up();
 const ended = Date.now();
 const seconds = (ended - began) / 1000;
@@ -125,7 +140,7 @@ const perFrame = new Map();
 for (const t of updateFrames) perFrame.set(t, (perFrame.get(t) ?? 0) + 1);
 console.log(`WebGL: ${renderer}; flags: ${args.join(' ')}`);
 console.log(`3-D view ${with3d ? 'open' : 'closed'}; first paint ${paint?.toFixed(0)} ms after navigation`);
-console.log(`drag of "${sliderLabel}", ${DRAG_STEPS} pointer moves over ${seconds.toFixed(1)} s: ${gaps.length} frames, ` +
+console.log(`drag of "${sliderLabel}", ${DRAG_STEPS} pointer moves${paceMs === null ? '' : ` one per ${paceMs} ms`} over ${seconds.toFixed(1)} s: ${gaps.length} frames, ` +
   `median ${quantile(gaps, 0.5).toFixed(1)} ms, 95th percentile ${quantile(gaps, 0.95).toFixed(1)} ms, longest ${gaps.at(-1).toFixed(1)} ms, ` +
   `late (over 20 ms) ${gaps.filter((g) => g > 20).length}`);
 console.log(`updates sent: ${s.updates.length - updatesBefore}; most started in one frame: ${Math.max(0, ...perFrame.values())}; ` +

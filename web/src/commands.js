@@ -5,9 +5,13 @@ import { invokeOffThread } from './off-thread.js';
 export { listenEvent };
 
 export const startup = () => invokeCommand('startup');
-/** Fetched and parsed off the page's thread; the sound's spectrum and waveform arrive as plot columns. */
-export const update = (params, haveSound, haveBode) =>
-  invokeOffThread(commandRequest('update', { params, haveSound, haveBode }));
+/**
+ * Fetched and parsed off the page's thread, one at a time, with the keys of
+ * the sound and Bode curves last received; the sound's spectrum and waveform
+ * arrive as plot columns. Resolves with null when later settings took the
+ * place of these before they left.
+ */
+export const update = (params) => invokeOffThread({ ...commandRequest('update'), params });
 export const motion = (params, have) => invokeCommand('motion', { params, have });
 export const feGeometry = () => invokeCommand('fe_geometry');
 export const samples = () => invokeCommand('samples');

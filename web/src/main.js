@@ -1,7 +1,7 @@
 // The main window's page: start-up, global keys and the frame loop.
 import './styles/main.css';
 import { startup, openManual } from './commands.js';
-import { store } from './state.js';
+import { solvedGeometry, store } from './state.js';
 import { ViewPane } from './view3d/view-pane.js';
 import { buildBar, showSplash } from './bar.js';
 import { checkForUpdate } from './update-card.js';
@@ -65,10 +65,10 @@ export async function startUi() {
   performance.mark('script-run');
   prepareOffThread();
   let view;
-  // The page listens for new solutions while it asks for its start-up data:
-  // a solution comes only after an update has asked for one, when the view
-  // exists.
-  const [data] = await Promise.all([startup(), store.onFeSolved(() => view.fetchGeometry())]);
+  // The page listens for new solutions while it asks for its start-up data;
+  // the shown view has each one's geometry fetched as it is announced.
+  const onSolved = (generation) => view?.visible && solvedGeometry.ask(Number(generation));
+  const [data] = await Promise.all([startup(), store.onFeSolved(onSolved)]);
   store.initStore(data);
   // The first cycle runs while the interface is built: its reply is fetched
   // and parsed on the worker's thread, and the panels are ready before it

@@ -45,13 +45,17 @@ export function prepareOffThread() {
   if (!worker) startWorker();
 }
 
-/** Sends a command's request ({url, init}) through the worker; resolves with its shaped JSON reply, rejects with the error text. */
-export function invokeOffThread({ url, init }) {
+/**
+ * Sends a command's request ({url, init}) through the worker; resolves with
+ * its shaped JSON reply, rejects with the error text. A request with `params`
+ * is an update, which the worker's update line sends with its keys.
+ */
+export function invokeOffThread({ url, init, params }) {
   prepareOffThread();
   const id = nextId++;
   return new Promise((resolve, reject) => {
     pending.set(id, { resolve, reject, started: false });
-    worker.postMessage({ id, url, init });
+    worker.postMessage({ id, url, init, params });
   });
 }
 

@@ -4,15 +4,25 @@
 // with its spectrum and waveform as plot columns, its Bode curves as the Bode
 // plots' columns; their typed columns move without a copy. So do the points
 // of a STEP file's curves, each curve's as one array of x, y, z triples.
+// Updates go through the update line, which sends the next one as soon as a
+// reply has come, before it is parsed, shaped and handed over.
 import { bodeAsColumns, spectrumColumns, waveColumns } from './plots/columns.js';
 import { jsonText } from './json-text.js';
+import { createUpdateLine } from './update-line.js';
 
-async function call(id, url, init) {
+/** The text of a command's JSON reply; rejects with the error text. */
+async function fetchText({ id, url, init }) {
   const fetching = fetch(url, init);
   self.postMessage({ id, started: true });
   const response = await fetching;
   if (!response.ok) throw await response.text();
-  const reply = JSON.parse(jsonText(await response.arrayBuffer()));
+  return jsonText(await response.arrayBuffer());
+}
+
+const updates = createUpdateLine((body, call) => fetchText({ ...call, init: { ...call.init, body } }));
+
+/** The reply with its curves as typed columns, and the buffers that move with it. */
+function shaped(url, reply) {
   const transfer = [];
   if (reply?.sound) {
     reply.sound.spectrum = spectrumColumns(reply.sound.spectrum);
@@ -30,14 +40,16 @@ async function call(id, url, init) {
       transfer.push(curve.pts.buffer);
     }
   }
-  return [reply, transfer];
+  return transfer;
 }
 
-self.onmessage = async ({ data: { id, url, init } }) => {
+// A message with `params` is an update, whose body the update line writes.
+self.onmessage = async ({ data: call }) => {
   try {
-    const [reply, transfer] = await call(id, url, init);
-    self.postMessage({ id, reply }, transfer);
+    const reply = call.params === undefined ? JSON.parse(await fetchText(call)) : await updates.submit(call);
+    const transfer = shaped(call.url, reply);
+    self.postMessage({ id: call.id, reply }, transfer);
   } catch (error) {
-    self.postMessage({ id, error: String(error) });
+    self.postMessage({ id: call.id, error: String(error) });
   }
 };

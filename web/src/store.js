@@ -1,13 +1,12 @@
 // The page's working settings, the last replies, and the update cycle that
-// keeps them current: at most one `update` per display frame, at most one in
-// flight, and one follow-up for whatever changed meanwhile. The follow-up
-// leaves as soon as the reply it waited for has come, while the page fetches
-// that cycle's motion and draws it: the back end computes the next reply
-// meanwhile.
+// keeps them current: at most one `update` per display frame, handed to the
+// transport, which keeps one in flight and sends the latest settings handed
+// over meanwhile as soon as its reply has come. The page fetches each cycle's
+// motion and draws it while the back end computes the next reply.
 
 /**
  * @param {object} deps
- * @param {(params, haveSound, haveBode) => Promise} deps.update
+ * @param {(params) => Promise} deps.update  resolves with the reply, or null when later settings took the place of these before they left
  * @param {(params, have) => Promise} deps.motion
  * @param {(callback) => void} deps.requestFrame  runs the callback on the next display frame
  * @param {(...args) => void} deps.logError
@@ -15,8 +14,6 @@
  */
 export function createStore({ update, motion, requestFrame, logError, listenFeSolved }) {
   let frameRequested = false;
-  let inFlight = false;
-  let followUp = false;
   // Cycles numbered as they start, and the latest whose motion has been shown.
   let cyclesStarted = 0;
   let cyclesShown = 0;
@@ -30,7 +27,8 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
     workingParams: null,
     lastResult: null,
     lastMotion: null,
-    heldKeys: { sound: '', bode: '', motion: '' },
+    /** The key of the motion held, which the back end does not send again. */
+    motionKey: '',
     /** The form of the settings that `lastResult` answered. */
     resultForm: null,
 
@@ -77,29 +75,24 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
       listeners.push(listener);
     },
 
-    /** A new finite-element solution: one more cycle, then the callback (the geometry fetch). */
+    /** A new finite-element solution: one more cycle, then the callback (the geometry fetch) with the event's text, its generation. */
     onFeSolved(callback) {
-      return listenFeSolved(() => {
+      return listenFeSolved((generation) => {
         store.scheduleUpdate();
-        callback();
+        callback(generation);
       });
     },
 
     async runUpdate() {
-      if (inFlight) {
-        followUp = true;
-        return;
-      }
-      inFlight = true;
       const cycle = ++cyclesStarted;
       let result;
       try {
         const sentTuneMode = store.workingParams.tune_mode;
         const sentWrites = tuneModeWrites;
         const sentForm = store.workingParams.form;
-        result = await update(store.workingParams, store.heldKeys.sound, store.heldKeys.bode);
-        if (result.sound !== null) store.heldKeys.sound = result.sound.key;
-        if (result.bode !== null) store.heldKeys.bode = result.bode.key;
+        result = await update(store.workingParams);
+        // Later settings left in the place of these: their cycle draws.
+        if (result === null) return;
         if (store.lastResult) {
           result.sound ??= store.lastResult.sound;
           result.bode ??= store.lastResult.bode;
@@ -115,20 +108,14 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
       } catch (error) {
         logError('update failed', error);
         return;
-      } finally {
-        inFlight = false;
-        if (followUp) {
-          followUp = false;
-          store.scheduleUpdate();
-        }
       }
       try {
-        const reply = await motion(store.workingParams, store.heldKeys.motion);
+        const reply = await motion(store.workingParams, store.motionKey);
         // A later cycle's motion came first: this one is older than what is drawn.
         if (cycle < cyclesShown) return;
         cyclesShown = cycle;
         if (reply !== null) {
-          store.heldKeys.motion = reply.key;
+          store.motionKey = reply.key;
           store.lastMotion = reply;
         }
         for (const listener of listeners) listener(result);

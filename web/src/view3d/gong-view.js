@@ -25,9 +25,8 @@ import {
 import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
 import { elt } from '../ui.js';
 import { palette } from '../palette.js';
-import { feGeometry } from '../commands.js';
 import { tauOrInfinity } from '../decay.js';
-import { store } from '../state.js';
+import { solvedGeometry, store } from '../state.js';
 import { SCENE_PER_M, SCENE_PER_MM, frameRotation, toScene } from './scene-axes.js';
 import { sectionPrism, supports } from './prism.js';
 import { modeWeights, physicalWeights, sumShapes } from './motion.js';
@@ -85,8 +84,6 @@ export class GongView {
     this.scene.add(this.gong);
     this.segments = [];
     this.builtKey = '';
-    this.geo = null;
-    this.asked = 0;
     this.envelope = null;
     this.envelopeKey = '';
     this.visible = true;
@@ -139,16 +136,9 @@ export class GongView {
     this.changed = true;
   }
 
-  async fetchGeometry() {
-    this.geo = await feGeometry();
-  }
-
-  ensureGeometry(result) {
-    const generation = result.fe_generation;
-    if (generation > 0 && generation !== this.geo?.generation && generation !== this.asked) {
-      this.asked = generation;
-      this.fetchGeometry();
-    }
+  /** The geometry of the latest solution, which the page holds for every panel. */
+  get geo() {
+    return solvedGeometry.held();
   }
 
   node(i, out = new Vector3()) {
@@ -166,7 +156,7 @@ export class GongView {
       return;
     }
     if (!this.renderer) this.createRenderer();
-    this.ensureGeometry(result);
+    solvedGeometry.ask(result.fe_generation);
     this.dimWhileStale();
     this.rebuild(result);
     this.buildEnvelope(result);

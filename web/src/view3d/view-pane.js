@@ -40,11 +40,6 @@ export class ViewPane {
     return this.shown;
   }
 
-  /** A new finite-element solution; before the view arrives, it fetches the geometry itself at its first frame. */
-  fetchGeometry() {
-    return this.view?.fetchGeometry();
-  }
-
   frame(dt) {
     this.solving.hidden = !store.lastResult?.solving;
     this.view?.frame(dt);

@@ -1,8 +1,7 @@
 // One frame of the Waves drawing: per direction, each mode as an arrow turning
 // at its slowed frequency, and the unrolled wire taking the modes' shapes.
 import { MONO, SANS, palette } from '../palette.js';
-import { feGeometry } from '../commands.js';
-import { store } from '../state.js';
+import { solvedGeometry, store } from '../state.js';
 import { bandScale, drawnModes, modalDisplacements, twoDigits } from './model.js';
 
 export const waveColours = [palette.cyan, palette.warm, palette.violet, '#FF5B6C', '#5BC0FF', '#9BE15D', '#FF8FD1', '#E8E06A'];
@@ -10,28 +9,16 @@ export const waveColours = [palette.cyan, palette.warm, palette.violet, '#FF5B6C
 /** One for the whole interface: survives rebuilds of the panel. */
 export const wavesState = { speed: 0.002, sum: true, t: 0, last: 0 };
 
-// The Waves panel's own copy of the solved geometry, apart from the 3-D view's.
-const geometry = { value: null, asked: -1 };
-
 // Displacements are recomputed only when their inputs change, not every frame.
 let cached = { key: [], value: null };
 function displacements(result, motion, curved, theta) {
-  const key = [geometry.value, motion, result.fe, curved, theta];
+  const geometry = solvedGeometry.held();
+  const key = [geometry, motion, result.fe, curved, theta];
   if (key.every((k, i) => k === cached.key[i])) return cached.value;
   const drawn = drawnModes(result.fe, motion.coeffs);
-  const b = modalDisplacements(geometry.value, drawn, motion.coeffs, curved, theta);
+  const b = modalDisplacements(geometry, drawn, motion.coeffs, curved, theta);
   cached = { key, value: { drawn, b, scale: b.map(bandScale) } };
   return cached.value;
-}
-
-function fetchGeometry(generation) {
-  if (generation === geometry.asked) return;
-  geometry.asked = generation;
-  feGeometry()
-    .then((g) => {
-      if (g) geometry.value = g;
-    })
-    .catch(() => {});
 }
 
 function bandFrame(ctx, title, y0, w, h, rho, xa, xb) {
@@ -149,8 +136,8 @@ export function drawWaves(canvas) {
   const result = store.lastResult;
   const motion = store.lastMotion;
   if (!result || !motion) return;
-  fetchGeometry(result.fe_generation);
-  const geo = geometry.value;
+  solvedGeometry.ask(result.fe_generation);
+  const geo = solvedGeometry.held();
   if (!geo || geo.shapes.length < result.fe.length || geo.nodes.length === 0) return;
 
   const now = performance.now();

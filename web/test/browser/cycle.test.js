@@ -18,7 +18,9 @@ browserSuite('update cycle', (open) => {
   test('start-up: startup once, update with empty keys, motion, and the keys come back', async () => {
     const s = await open();
     const cycle = s.commands.filter((c) => ['startup', 'update', 'motion'].includes(c));
-    assert.deepEqual(cycle.slice(0, 3), ['startup', 'update', 'motion']);
+    // The cycle of the first "fe-solved" may leave before the first motion.
+    assert.deepEqual(cycle.slice(0, 2), ['startup', 'update']);
+    assert.ok(cycle.includes('motion'));
     assert.equal(s.commands.filter((c) => c === 'startup').length, 1);
     const first = s.updates[0];
     assert.equal(first.haveSound, '');
@@ -103,7 +105,8 @@ browserSuite('update cycle', (open) => {
     }, moves);
     await waitForCycles(s, s.updates.length);
     const frames = (await s.page.evaluate(() => window.__updateFrames)).slice(from);
-    assert.ok(frames.length >= 2 && frames.length <= moves / 4, `${frames.length} updates for ${moves} moves`);
+    // One per frame of the drag at most, and the cycles of the solutions that come after it.
+    assert.ok(frames.length >= 2 && frames.length <= moves / 4 + 2, `${frames.length} updates for ${moves} moves`);
     assert.equal(new Set(frames).size, frames.length, `update frames ${frames}`);
   });
 

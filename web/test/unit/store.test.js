@@ -61,41 +61,45 @@ test('ten changes within one frame send one update with the last values', async 
   await h.runFrame();
   assert.equal(h.calls.length, 1);
   assert.equal(h.calls[0].params.length_mm, 10);
-  assert.deepEqual(h.calls[0].keys, ['', '']);
 });
 
-test('changes while a cycle is in flight give exactly one follow-up with the latest values', async () => {
+test('changes while a cycle is in flight hand the latest values over once per frame; a hand-over that later values replaced draws nothing', async () => {
   const h = harness();
+  const seen = [];
+  h.store.onResults(() => seen.push(h.store.workingParams.length_mm));
   h.store.scheduleUpdate();
   await h.runFrame();
   for (const length of [50, 60, 70]) {
     h.store.setParam('length_mm', length);
+    h.store.setParam('length_mm', length + 1);
     await h.runFrame();
   }
-  assert.equal(h.pending('update').length, 1, 'never two updates in flight');
+  assert.deepEqual(h.calls.map((c) => c.params.length_mm), [90, 51, 61, 71]);
   await h.answer('update', reply());
   await h.answer('motion', null);
-  assert.equal(h.frames.length, 1, 'one follow-up frame');
-  await h.runFrame();
-  assert.equal(h.pending('update').length, 1);
-  assert.equal(h.pending('update')[0].params.length_mm, 70);
+  // The transport sent the last settings in place of the two before them.
+  await h.answer('update', null);
+  await h.answer('update', null);
+  assert.equal(h.pending('motion').length, 0);
   await h.answer('update', reply());
+  assert.equal(h.pending('motion')[0].params.length_mm, 71);
   await h.answer('motion', null);
+  assert.equal(seen.length, 2);
+  assert.deepEqual(h.errors, []);
   assert.equal(h.frames.length, 0, 'idle afterwards');
 });
 
-test('the follow-up leaves once the update reply is in, while its motion is fetched; an older motion never overwrites a newer one', async () => {
+test('the next settings leave while a reply and its motion are awaited; an older motion never overwrites a newer one', async () => {
   const h = harness();
   const seen = [];
   h.store.onResults((r) => seen.push(r.fe_generation));
   h.store.scheduleUpdate();
   await h.runFrame();
   h.store.setParam('length_mm', 80);
+  await h.runFrame();
+  assert.equal(h.pending('update')[1].params.length_mm, 80, 'handed over before the reply');
   await h.answer('update', reply({ fe_generation: 1 }));
   assert.equal(h.pending('motion').length, 1);
-  assert.equal(h.frames.length, 1, 'the follow-up waits for no motion');
-  await h.runFrame();
-  assert.equal(h.pending('update')[0].params.length_mm, 80);
   await h.answer('update', reply({ fe_generation: 2 }));
   assert.equal(h.pending('motion').length, 2);
   // The second cycle's motion comes first: the first's is dropped when it comes.
@@ -105,13 +109,13 @@ test('the follow-up leaves once the update reply is in, while its motion is fetc
   await new Promise((resolve) => setImmediate(resolve));
   await h.answer('motion', { key: 'm1' });
   assert.deepEqual(h.store.lastMotion, { key: 'm2' });
-  assert.equal(h.store.heldKeys.motion, 'm2');
+  assert.equal(h.store.motionKey, 'm2');
   assert.equal(h.store.lastResult.fe_generation, 2);
   assert.deepEqual(seen, [2]);
   assert.equal(first.done, true);
 });
 
-test('a cycle keeps sound and Bode data the reply leaves out, and sends back the keys it holds', async () => {
+test('a cycle keeps sound and Bode data the reply leaves out, and sends back the motion key it holds', async () => {
   const h = harness();
   const seen = [];
   h.store.onResults((r) => seen.push(r));
@@ -122,11 +126,10 @@ test('a cycle keeps sound and Bode data the reply leaves out, and sends back the
   await h.answer('update', reply({ sound, bode }));
   assert.deepEqual(h.pending('motion')[0].keys, ['']);
   await h.answer('motion', { key: 'm1' });
-  assert.deepEqual(h.store.heldKeys, { sound: 's1', bode: 'b1', motion: 'm1' });
+  assert.equal(h.store.motionKey, 'm1');
 
   h.store.scheduleUpdate();
   await h.runFrame();
-  assert.deepEqual(h.pending('update')[0].keys, ['s1', 'b1']);
   await h.answer('update', reply());
   assert.deepEqual(h.pending('motion')[0].keys, ['m1']);
   await h.answer('motion', null);
@@ -205,24 +208,23 @@ test('a rejected motion keeps the stored reply but runs no listener', async () =
   await h.answer('update', r);
   await h.fail('motion', 'no');
   assert.equal(h.store.lastResult, r);
-  assert.equal(h.store.heldKeys.sound, 's');
   assert.equal(seen.length, 0);
   assert.equal(h.errors.length, 1);
 });
 
 test('"fe-solved" schedules a cycle and calls back, also during a cycle', async () => {
   const h = harness();
-  let fetched = 0;
-  await h.store.onFeSolved(() => fetched++);
+  const fetched = [];
+  await h.store.onFeSolved((generation) => fetched.push(generation));
   h.store.scheduleUpdate();
   await h.runFrame();
   h.feHandlers[0]('1');
-  assert.equal(fetched, 1);
+  assert.deepEqual(fetched, ['1'], 'called back with the event\'s generation');
   await h.runFrame();
-  assert.equal(h.pending('update').length, 1, 'the event becomes the follow-up');
+  assert.equal(h.pending('update').length, 2, 'the event hands the settings over again');
   await h.answer('update', reply());
   await h.answer('motion', null);
-  assert.equal(h.frames.length, 1);
+  assert.equal(h.frames.length, 0);
 });
 
 test('results are current only when solved for the form on screen', async () => {
