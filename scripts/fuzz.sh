@@ -1,8 +1,8 @@
 #!/usr/bin/env bash
 # Builds the libFuzzer targets with clang and runs each for a short while
-# (30 s unless told otherwise), seeded with the test fixtures. A crash, a
-# sanitizer report, a leak or a slow input fails the run and keeps the input
-# under build-fuzz/.
+# (30 s unless told otherwise), seeded with the test fixtures; "build" as the
+# argument builds them only. A crash, a sanitizer report, a leak or a slow
+# input fails the run and keeps the input under build-fuzz/.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
@@ -12,6 +12,7 @@ seconds=${1:-30}
 CC=clang CXX=clang++ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DVIBREL_FUZZ=ON -DVIBREL_PHYSICS_ONLY=ON -DVIBREL_BENCH=OFF -DCMAKE_UNITY_BUILD=ON >/dev/null
 cmake --build build-fuzz --target step_reader_fuzz >/dev/null
+[ "$seconds" = build ] && exit 0
 
 corpus=build-fuzz/corpus/step_reader
 mkdir -p "$corpus"

@@ -23,13 +23,16 @@ unity=-DCMAKE_UNITY_BUILD=ON
 
 # The browser tests answer file dialogs through the host's test seam.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIBREL_TEST_SEAMS=ON "$unity" >/dev/null
-cmake --build build -j "$jobs"
+# The program and the tests first; the benchmarks, which no test runs, are
+# compiled with the sanitizer trees below.
+cmake --build build -j "$jobs" --target vibrel-sim vibrel_tests
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The sanitizer trees build in the background at the lowest priority while
-# the page's tests run: those mostly wait on the program and the browser, and
-# the builds take the processor time they leave. Only what is run is built:
-# the test executables, not the program or the benchmarks.
+# The sanitizer trees, the fuzz target and the benchmarks build in the
+# background at the lowest priority while the page's tests run: those wait on
+# the program and the browser at times, and the builds take the processor
+# time they leave. Only what is run is built in the sanitizer trees: the test
+# executables, not the program or the benchmarks.
 build_sanitizer_trees() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
     -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
@@ -37,6 +40,8 @@ build_sanitizer_trees() {
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
     -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
   cmake --build build-tsan -j "$jobs" --target app_test shell_test
+  bash scripts/fuzz.sh build
+  cmake --build build -j "$jobs"
 }
 # Its own process group, so that a failure here stops the whole build.
 set -m

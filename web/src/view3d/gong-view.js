@@ -61,13 +61,16 @@ export class GongView {
     this.renderer = null;
 
     this.scene = new Scene();
-    // The room's reflections take a second or more to prepare under software
-    // rendering: they come after the first drawn vibrel, so that they hold up
-    // neither the start nor the first results, and the view is drawn again
-    // with them.
+    // The room's reflections come after the first drawn vibrel, so that
+    // preparing them holds up neither the start nor the first results, and the
+    // view is drawn again with them. Under software rendering the view goes
+    // without them: preparing them takes seconds of processor time, and
+    // sampling them in every pixel more than doubles the cost of each frame
+    // of the animation; the lamps alone light the vibrel there.
     this.lit = false;
     this.scene.environmentIntensity = 0.6;
-    this.scene.add(new AmbientLight(0xffffff, 0.5));
+    this.ambient = new AmbientLight(0xffffff, 0.5);
+    this.scene.add(this.ambient);
     const sun = new DirectionalLight(0xffffff, 2.2);
     sun.position.set(-1.5, 3, 1.2);
     this.scene.add(sun);
@@ -111,6 +114,10 @@ export class GongView {
    */
   createRenderer() {
     const software = isSoftwareRenderer(webglRendererName());
+    this.lit = software;
+    // Without the room, a brighter ambient light keeps the steel about as
+    // light as the room's reflections show it.
+    if (software) this.ambient.intensity = 3;
     this.renderer = new WebGLRenderer({ antialias: !software });
     this.renderer.setPixelRatio(software ? Math.min(window.devicePixelRatio, 1) : window.devicePixelRatio);
     this.renderer.setClearColor(palette.bg);
