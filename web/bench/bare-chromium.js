@@ -17,7 +17,10 @@ import { join } from 'node:path';
  */
 export async function openBarePage(executablePath, args, { url, initScript, width, height }) {
   const profile = mkdtempSync(join(tmpdir(), 'vibrel-bare-'));
-  const child = spawn(executablePath, [...args, `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank'], {
+  // The page is the window in front, as a user's is: never backgrounded.
+  const foreground = ['--disable-renderer-backgrounding', '--disable-backgrounding-occluded-windows', '--disable-background-timer-throttling'];
+  const own = [...foreground, `--user-data-dir=${profile}`, '--remote-debugging-pipe', 'about:blank'];
+  const child = spawn(executablePath, [...args, ...own], {
     stdio: ['ignore', 'ignore', 'ignore', 'pipe', 'pipe'],
   });
   const [, , , toChromium, fromChromium] = child.stdio;
@@ -63,6 +66,7 @@ export async function openBarePage(executablePath, args, { url, initScript, widt
     },
   };
   await page.send('Page.enable');
+  await page.send('Emulation.setFocusEmulationEnabled', { enabled: true });
   await page.send('Emulation.setDeviceMetricsOverride', { width, height, deviceScaleFactor: 1, mobile: false });
   await page.send('Page.addScriptToEvaluateOnNewDocument', { source: initScript });
   await page.send('Page.navigate', { url });
