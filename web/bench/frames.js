@@ -100,7 +100,7 @@ try {
   chromium.on((message) => {
     if (message.method === 'Tracing.dataCollected') events.push(...message.params.value);
   });
-  // The page's first results: a first reply, drawn.
+  // The first update reply has reached the page's thread.
   for (const start = Date.now(); !(await page.evaluate('window.__replies?.length > 0')); await sleep(25)) {
     if (Date.now() - start > 60000) throw new Error('no update reply reached the page');
   }
