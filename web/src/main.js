@@ -1,6 +1,7 @@
 // The main window's page: start-up, global keys and the frame loop.
 import './styles/main.css';
-import { startup, openManual } from './commands.js';
+import { startupReply } from './start-request.js';
+import { openManual } from './commands.js';
 import { solvedGeometry, store } from './state.js';
 import { ViewPane } from './view3d/view-pane.js';
 import { buildBar, showSplash } from './bar.js';
@@ -10,7 +11,7 @@ import { registerPanels } from './panels/index.js';
 import { allPanes, refreshAll } from './registry.js';
 import { strikeAndListen } from './sound.js';
 import { typingInField } from './typing.js';
-import { prepareOffThread, requestsStarted } from './off-thread.js';
+import { requestsStarted } from './off-thread.js';
 
 /** The longest step of the animations per frame, so a hidden window does not jump ahead. */
 const MAX_FRAME_SECONDS = 0.1;
@@ -63,12 +64,11 @@ function markFirstResult() {
 export async function startUi() {
   // Every module is parsed and run by now.
   performance.mark('script-run');
-  prepareOffThread();
   let view;
-  // The page listens for new solutions while it asks for its start-up data;
-  // the shown view has each one's geometry fetched as it is announced.
+  // The page listens for new solutions while its start-up data comes; the
+  // shown view has each one's geometry fetched as it is announced.
   const onSolved = (generation) => view?.visible && solvedGeometry.ask(Number(generation));
-  const [data] = await Promise.all([startup(), store.onFeSolved(onSolved)]);
+  const [data] = await Promise.all([startupReply, store.onFeSolved(onSolved)]);
   store.initStore(data);
   // The first cycle runs while the interface is built: its reply is fetched
   // and parsed on the worker's thread, and the panels are ready before it

@@ -110,7 +110,9 @@ export function createStore({ update, motion, requestFrame, logError, listenFeSo
         return;
       }
       try {
-        const reply = await motion(store.workingParams, store.motionKey);
+        // A reply without a solution has no motion to show: it comes with the
+        // cycle that the solution's announcement starts.
+        const reply = result.fe_generation === 0 ? null : await motion(store.workingParams, store.motionKey);
         // A later cycle's motion came first: this one is older than what is drawn.
         if (cycle < cyclesShown) return;
         cyclesShown = cycle;

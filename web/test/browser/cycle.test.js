@@ -15,12 +15,10 @@ const recordUpdateFrames = () => {
 };
 
 browserSuite('update cycle', (open) => {
-  test('start-up: startup once, update with empty keys, motion, and the keys come back', async () => {
+  test('start-up: startup once, update with empty keys, motion once a solution is held, and the keys come back', async () => {
     const s = await open();
     const cycle = s.commands.filter((c) => ['startup', 'update', 'motion'].includes(c));
-    // The cycle of the first "fe-solved" may leave before the first motion.
     assert.deepEqual(cycle.slice(0, 2), ['startup', 'update']);
-    assert.ok(cycle.includes('motion'));
     assert.equal(s.commands.filter((c) => c === 'startup').length, 1);
     const first = s.updates[0];
     assert.equal(first.haveSound, '');
@@ -30,7 +28,8 @@ browserSuite('update cycle', (open) => {
     await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('3');
     await s.page.keyboard.press('Enter');
     await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
-    await waitForCycles(s, s.replies.motion + 1);
+    await waitForCycles(s, s.replies.cycles + 1);
+    assert.ok(s.commands.includes('motion'));
 
     // Every request carries the keys of the last sound, Bode and motion data received.
     const updateReplies = await Promise.all(s.responses.update.map((r) => r.json()));

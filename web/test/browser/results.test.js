@@ -43,7 +43,7 @@ const recordCanvasTexts = (page) =>
     };
   });
 
-/** Waits until every update sent so far has had its motion reply: the panels show its results. */
+/** Waits until every update sent so far has completed its cycle: the panels show its results. */
 const settled = (s) => waitForCycles(s, s.updates.length);
 
 /** Records the JSON of every `update` reply. */

@@ -37,7 +37,7 @@ browserSuite('soak', { replies: RICH_REPLIES }, (open) => {
       await cdp.send('HeapProfiler.collectGarbage');
       const { usedSize } = await cdp.send('Runtime.getHeapUsage');
       const plots = await page.evaluate(() => document.querySelectorAll('.uplot').length);
-      return { usedSize, plots, cycles: s.replies.motion };
+      return { usedSize, plots, cycles: s.replies.cycles };
     };
     await dragSteps(page, 200);
     const start = await measure();

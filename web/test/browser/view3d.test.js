@@ -42,7 +42,7 @@ browserSuite('3-D view', (open) => {
       assert.ok(Date.now() - start < 30000, '"fe-solved" led to no geometry fetch');
       await new Promise((r) => setTimeout(r, 50));
     }
-    await waitForCycles(s, s.replies.motion + 1);
+    await waitForCycles(s, s.replies.cycles + 1);
     await nextFrames(s.page, 5);
     const arc = await drawnPixels(s.page);
     assert.ok(arc > 2000, `${arc} pixels drawn`);
@@ -58,7 +58,7 @@ browserSuite('3-D view', (open) => {
     await s.page.getByRole('button', { name: 'Spirale', exact: true }).click();
     await s.page.locator('.dv-tab').getByText('Forme', { exact: true }).click();
     const box = (label) => s.page.locator('.field', { has: s.page.locator('.sub', { hasText: label }) }).locator('input.num');
-    await waitForCycles(s, s.replies.motion + 1);
+    await waitForCycles(s, s.replies.cycles + 1);
     await nextFrames(s.page, 3);
     assert.ok((await drawnPixels(s.page)) > 500, 'the valid spiral is drawn');
     for (const [label, value] of [['pas radial par tour', '-10'], ['nombre de tours', '6']]) {

@@ -67,13 +67,23 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
   const errors = [];
   const commands = [];
   const updates = [];
-  const replies = { motion: 0 };
+  // Completed update cycles: each ends with its motion reply, but one whose
+  // reply holds no solution yet, the first after a start, which asks for none.
+  const replies = { cycles: 0 };
   // The update and motion responses, in the order of their requests; their
-  // bodies are read only when a test asks, so that measurements stay honest.
+  // bodies are read only when a test asks, so that measurements stay honest,
+  // and those of the updates until one holds a solution.
   const responses = { update: [], motion: [] };
+  let unsolved = true;
   page.on('response', (r) => {
     const path = new URL(r.url()).pathname;
-    if (path === '/ipc/motion') replies.motion += 1;
+    if (path === '/ipc/motion') replies.cycles += 1;
+    if (path === '/ipc/update' && unsolved) {
+      r.json().then((reply) => {
+        if (reply.fe_generation === 0) replies.cycles += 1;
+        else unsolved = false;
+      }, () => {});
+    }
     if (path === '/ipc/update' || path === '/ipc/motion') responses[path.slice(5)].push(r);
   });
   page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
@@ -90,11 +100,11 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
   return session;
 }
 
-/** Waits until `count` cycles have had their motion reply, then for a drawn frame. */
+/** Waits until `count` update cycles have completed, then for a drawn frame. */
 export async function waitForCycles({ page, replies }, count, timeout = 60000) {
   const start = Date.now();
-  while (replies.motion < count) {
-    if (Date.now() - start > timeout) throw new Error(`only ${replies.motion} cycles completed`);
+  while (replies.cycles < count) {
+    if (Date.now() - start > timeout) throw new Error(`only ${replies.cycles} cycles completed`);
     await new Promise((r) => setTimeout(r, 25));
   }
   await nextFrames(page, 2);

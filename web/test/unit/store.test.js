@@ -43,7 +43,8 @@ function harness() {
   return { store, calls, frames, errors, feHandlers, runFrame, answer, fail, pending };
 }
 
-const reply = (extra = {}) => ({ sound: null, bode: null, tune_mode: 0, fe_generation: 0, ...extra });
+// A reply with a finite-element solution held, whose cycle asks for its motion.
+const reply = (extra = {}) => ({ sound: null, bode: null, tune_mode: 0, fe_generation: 1, ...extra });
 
 test('the working settings are a deep copy of the defaults', () => {
   const { store } = harness();
@@ -137,6 +138,26 @@ test('a cycle keeps sound and Bode data the reply leaves out, and sends back the
   assert.equal(h.store.lastResult.bode, bode);
   assert.deepEqual(h.store.lastMotion, { key: 'm1' });
   assert.equal(seen.length, 2, 'a null motion still runs the listeners');
+});
+
+test('a reply without a solution yet draws at once without asking for a motion; the cycle of its announcement asks', async () => {
+  const h = harness();
+  const seen = [];
+  h.store.onResults((r) => seen.push(r.fe_generation));
+  await h.store.onFeSolved(() => {});
+  h.store.scheduleUpdate();
+  await h.runFrame();
+  await h.answer('update', reply({ fe_generation: 0, solving: true }));
+  assert.equal(h.calls.filter((c) => c.name === 'motion').length, 0);
+  assert.deepEqual(seen, [0]);
+  assert.equal(h.store.lastMotion, null);
+  h.feHandlers[0]('1');
+  await h.runFrame();
+  await h.answer('update', reply({ fe_generation: 1 }));
+  assert.deepEqual(h.pending('motion')[0].keys, ['']);
+  await h.answer('motion', { key: 'm1' });
+  assert.deepEqual(seen, [0, 1]);
+  assert.deepEqual(h.store.lastMotion, { key: 'm1' });
 });
 
 test('motion carries the reply\'s tuning mode, a target of at least 1 Hz and edits made meanwhile', async () => {
