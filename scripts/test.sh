@@ -17,10 +17,10 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # replace the Debug configuration's own flags, whose -g would otherwise come
 # last and win.
 sanitizer_flags="-O1 -g1"
-# Each tree compiles its sources in batches of eight per file: the heavy
-# headers (Eigen, the JSON library, GoogleTest) are parsed and their
-# templates compiled once per batch instead of once per file, which halves
-# the build.
+# Each tree compiles its sources in batches of sixteen per file (the size is
+# set in CMakeLists.txt): the heavy headers (Eigen, the JSON library,
+# GoogleTest) are parsed and their templates compiled once per batch instead
+# of once per file, which halves the build.
 unity=-DCMAKE_UNITY_BUILD=ON
 
 # The browser tests answer file dialogs through the host's test seam.
