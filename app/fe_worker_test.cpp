@@ -21,12 +21,6 @@ nlohmann::json call_json(TestHost& host, const std::string& command, const nlohm
   return nlohmann::json::parse(answer.body.data);
 }
 
-nlohmann::json update(TestHost& host, const nlohmann::json& params) {
-  auto answer = host.update(params);
-  EXPECT_TRUE(answer.ok()) << "update: " << answer.body.data;
-  return nlohmann::json::parse(answer.body.data);
-}
-
 TEST(FeWorker, FirstUpdateSolvesThenModesGeometryAndMotionFollow) {
   std::atomic<int> solves{0};
   TestHost host([&](const Params& p) {
@@ -35,11 +29,11 @@ TEST(FeWorker, FirstUpdateSolvesThenModesGeometryAndMotionFollow) {
   });
   EXPECT_EQ(call_json(host, "fe_geometry", nlohmann::json::object()), nullptr);
   EXPECT_EQ(call_json(host, "motion", {{"params", nlohmann::json::object()}, {"have", ""}}), nullptr);
-  auto first = update(host, nlohmann::json::object());
+  auto first = host.update_reply(nlohmann::json::object());
   EXPECT_TRUE(first["fe"].empty());
   EXPECT_EQ(first["fe_generation"], 0);
   ASSERT_TRUE(host.wait_solved(1));
-  auto second = update(host, nlohmann::json::object());
+  auto second = host.update_reply(nlohmann::json::object());
   EXPECT_EQ(second["fe_generation"], 1);
   EXPECT_FALSE(second["solving"]);
   ASSERT_FALSE(second["fe"].empty());
@@ -70,9 +64,9 @@ TEST(FeWorker, FailedSolveGivesNullGeometryAndIsNotRetried) {
     ++solves;
     return std::shared_ptr<const FeSolution>();
   });
-  update(host, nlohmann::json::object());
+  host.update_reply(nlohmann::json::object());
   ASSERT_TRUE(host.wait_solved(1));
-  auto again = update(host, nlohmann::json::object());
+  auto again = host.update_reply(nlohmann::json::object());
   EXPECT_FALSE(again["solving"]);
   EXPECT_TRUE(again["fe"].empty());
   EXPECT_EQ(call_json(host, "fe_geometry", nlohmann::json::object()), nullptr);
@@ -86,7 +80,7 @@ TEST(FeWorker, InvalidSectionQueuesNothing) {
     ++solves;
     return solve_params(p);
   });
-  auto r = update(host, {{"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}});
+  auto r = host.update_reply({{"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}});
   EXPECT_FALSE(r["solving"]);
   std::this_thread::sleep_for(300ms);
   EXPECT_EQ(solves.load(), 0);

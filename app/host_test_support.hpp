@@ -117,6 +117,14 @@ struct TestHost {
     return call_with("update", nlohmann::json{{"params", params}, {"haveSound", have_sound}, {"haveBode", have_bode}});
   }
 
+  // The same, its reply parsed; a refused update fails the test and gives null.
+  nlohmann::json update_reply(const nlohmann::json& params, const std::string& have_sound = "",
+                              const std::string& have_bode = "") {
+    auto answer = update(params, have_sound, have_bode);
+    EXPECT_TRUE(answer.ok()) << "update: " << answer.body.data;
+    return answer.ok() ? nlohmann::json::parse(answer.body.data) : nlohmann::json();
+  }
+
   Answer call(const std::string& command, const std::string& json_args = "{}") {
     return call_with(command, nlohmann::json::parse(json_args));
   }

@@ -14,13 +14,6 @@ namespace {
 
 using testing::TestHost;
 
-nlohmann::json update(TestHost& host, const nlohmann::json& params, const std::string& sound = "",
-                      const std::string& bode = "") {
-  auto answer = host.update(params, sound, bode);
-  EXPECT_TRUE(answer.ok()) << answer.body.data;
-  return answer.ok() ? nlohmann::json::parse(answer.body.data) : nlohmann::json();
-}
-
 TEST(Update, ReplyHasThe33KeysInOrder) {
   TestHost host;
   auto answer = host.update(nlohmann::json::object());
@@ -45,14 +38,14 @@ TEST(Update, ReplyHasThe33KeysInOrder) {
 
 TEST(Update, HeldKeysGiveNullSoundAndBode) {
   TestHost host;
-  auto first = update(host, nlohmann::json::object());
+  auto first = host.update_reply(nlohmann::json::object());
   ASSERT_TRUE(first["sound"].is_object());
   ASSERT_TRUE(first["bode"].is_object());
-  auto second = update(host, nlohmann::json::object(), first["sound"]["key"], first["bode"]["key"]);
+  auto second = host.update_reply(nlohmann::json::object(), first["sound"]["key"], first["bode"]["key"]);
   EXPECT_TRUE(second["sound"].is_null());
   EXPECT_TRUE(second["bode"].is_null());
   // Only the duration changes: a new sound key, the same Bode key.
-  auto longer = update(host, {{"sound_seconds", 1.0}}, first["sound"]["key"], first["bode"]["key"]);
+  auto longer = host.update_reply({{"sound_seconds", 1.0}}, first["sound"]["key"], first["bode"]["key"]);
   ASSERT_TRUE(longer["sound"].is_object());
   EXPECT_NE(longer["sound"]["key"], first["sound"]["key"]);
   EXPECT_TRUE(longer["bode"].is_null());
@@ -62,8 +55,8 @@ TEST(Update, HeldKeysGiveNullSoundAndBode) {
 
 TEST(Update, InvalidSectionSendsNoSoundAndKeepsTheCache) {
   TestHost host;
-  update(host, nlohmann::json::object());
-  auto r = update(host, {{"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}, {"sound_seconds", 1.0}});
+  host.update_reply(nlohmann::json::object());
+  auto r = host.update_reply({{"shape", "Triangle"}, {"tri", {1.0, 1.0, 5.0}}, {"sound_seconds", 1.0}});
   EXPECT_FALSE(r["valid"]);
   EXPECT_TRUE(r["sound"].is_null());
   EXPECT_TRUE(r["polygon"].empty());
@@ -89,7 +82,7 @@ TEST(Update, TuningClampsAgainstRealModesOnly) {
       {{{"tune_mode", 7}, {"form", "Arc"}}, 7, nullptr},
   };
   for (const auto& c : cases) {
-    auto r = update(host, c.params);
+    auto r = host.update_reply(c.params);
     EXPECT_EQ(r["tune_mode"], c.tune_mode) << c.params.dump();
     if (c.target_note) {
       EXPECT_TRUE(r["target_note"].get<std::string>().starts_with(c.target_note)) << r["target_note"];
@@ -113,13 +106,13 @@ TEST(Update, ArrayFormEqualsObjectForm) {
   TestHost host;
   Params p;
   p.length_mm = 70;
-  auto as_object = update(host, nlohmann::json::parse(params_compact_text(p)));
+  auto as_object = host.update_reply(nlohmann::json::parse(params_compact_text(p)));
   nlohmann::json array = nlohmann::json::array();
   const auto fields = nlohmann::ordered_json::parse(params_compact_text(p));
   for (const auto& item : fields.items()) {
     array.push_back(nlohmann::json::parse(item.value().dump()));
   }
-  auto as_array = update(host, array);
+  auto as_array = host.update_reply(array);
   EXPECT_EQ(as_object["torsion"], as_array["torsion"]);
   EXPECT_EQ(as_object["props"], as_array["props"]);
   EXPECT_EQ(as_object["shape_key"], as_array["shape_key"]);
@@ -138,7 +131,7 @@ TEST(UpdateValues, StraightTuningMeetsBeamTheory) {
   TestHost host;
   for (const auto& c : cases) {
     const bool axis1 = c.axis == 0;
-    auto r = update(host, {{"shape", "Rectangle"}, {"rect", {testing::kStripWidthMm, testing::kStripThicknessMm}}, {"length_mm", 90.0}, {"fixation", c.fixation},
+    auto r = host.update_reply({{"shape", "Rectangle"}, {"rect", {testing::kStripWidthMm, testing::kStripThicknessMm}}, {"length_mm", 90.0}, {"fixation", c.fixation},
                            {"tune_mode", c.mode}, {"tune_axis", c.axis}, {"beat_hz", 3.0}, {"sound_seconds", 0.1},
                            {"target_hz", testing::steel_strip_hz(c.b, 60, axis1)}});
     const auto& t = r["tuning"];
@@ -178,7 +171,7 @@ TEST(UpdateValues, CutListsTheElementsTheCutterReaches) {
     nlohmann::json p = arc;
     p["cut_pos_mm"] = c.pos;
     p["cut_length_mm"] = c.length;
-    auto r = update(host, p);
+    auto r = host.update_reply(p);
     EXPECT_NEAR(r["developed_mm"].get<double>(), 100, 1e-9);
     const auto& cut = r["cut"];
     ASSERT_EQ(cut.size(), c.elements.size()) << c.pos << " " << c.length;
@@ -193,7 +186,7 @@ TEST(UpdateValues, CutListsTheElementsTheCutterReaches) {
   nlohmann::json straight = arc;
   straight["form"] = "Straight";
   straight["cut_pos_mm"] = 50.5;
-  EXPECT_TRUE(update(host, straight)["cut"].empty());
+  EXPECT_TRUE(host.update_reply(straight)["cut"].empty());
 }
 
 // A two-node solution whose modes all move the tip along the strike (the
@@ -225,9 +218,9 @@ std::shared_ptr<const FeSolution> fake_solution(const std::vector<FakeMode>& mod
 // The reply once the fake solution is in.
 nlohmann::json solved_update(const std::vector<FakeMode>& modes, const nlohmann::json& params) {
   TestHost host([&](const Params&) { return fake_solution(modes); });
-  update(host, params);
+  host.update_reply(params);
   EXPECT_TRUE(host.wait_solved(1));
-  return update(host, params);
+  return host.update_reply(params);
 }
 
 const nlohmann::json kStruckArc{{"form", "Arc"}, {"strike_deg", 0.0}, {"strike_pos", 1.0}, {"sound_seconds", 0.1}};

@@ -13,12 +13,14 @@ jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The sanitizer trees keep line tables alone as debug information: all that a
-# report's stack prints, for a third less compile time than full -g.
+# report's stack prints, for a third less compile time than full -g. They
+# replace the Debug configuration's own flags, whose -g would otherwise come
+# last and win.
 sanitizer_flags="-O1 -g1"
-# Each tree compiles its sources in batches of eight per file: the heavy
-# headers (Eigen, the JSON library, GoogleTest) are parsed and their
-# templates compiled once per batch instead of once per file, which halves
-# the build.
+# Each tree compiles its sources in batches of sixteen per file (the size is
+# set in CMakeLists.txt): the heavy headers (Eigen, the JSON library,
+# GoogleTest) are parsed and their templates compiled once per batch instead
+# of once per file, which halves the build.
 unity=-DCMAKE_UNITY_BUILD=ON
 
 # The browser tests answer file dialogs through the host's test seam.
@@ -34,10 +36,10 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # time they leave. Only what is run is built in the sanitizer trees: the test
 # executables, not the program or the benchmarks.
 build_sanitizer_trees() {
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags" \
     -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
   cmake --build build-asan -j "$jobs" --target vibrel_tests
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS="$sanitizer_flags" \
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags" \
     -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
   cmake --build build-tsan -j "$jobs" --target app_test shell_test
   bash scripts/fuzz.sh build
@@ -58,12 +60,31 @@ if ! wait "$sanitizer_builds"; then
   tail -n 60 build/sanitizer-trees.log
   exit 1
 fi
-ctest --test-dir build-asan --output-on-failure -j "$jobs"
+# The untrusted-input parsers under libFuzzer for a short while, on one core,
+# beside the sanitizer trees' tests.
+bash scripts/fuzz.sh 30 &
+fuzzing=$!
+trap 'kill -- -"$sanitizer_builds" "$fuzzing" 2>/dev/null || true' EXIT
 
-# The untrusted-input parsers under libFuzzer for a short while.
-bash scripts/fuzz.sh 30
-
-# The back end's threads (worker, tasks, searches) under ThreadSanitizer.
+# The sanitizer trees' tests: every case under AddressSanitizer and
+# UndefinedBehaviorSanitizer, and the back end's threads (worker, tasks,
+# searches) under ThreadSanitizer. Each executable runs once with all its
+# cases, the longest first: a process per case would pay the sanitizers'
+# start-up and leak check over four hundred times, most of this phase's time.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
-build-tsan/shell/shell_test --gtest_brief=1
-build-tsan/app/app_test --gtest_brief=1
+run_tests() {
+  if (cd "$(dirname "$1")" && timeout 1200 "./$(basename "$1")" --gtest_brief=1) >"$1.log" 2>&1; then
+    echo "$1: $(tail -n 1 "$1.log")"
+    return 0
+  fi
+  echo "FAILED: $1"
+  tail -n 100 "$1.log"
+  return 1
+}
+export -f run_tests
+{
+  echo build-tsan/app/app_test
+  ls -S build-asan/app/app_test build-asan/app/report/report_test build-asan/shell/shell_test build-asan/physics/*_test
+  echo build-tsan/shell/shell_test
+} | xargs -P "$jobs" -n 1 bash -c 'run_tests "$0"'
+wait "$fuzzing"

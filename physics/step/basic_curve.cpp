@@ -16,14 +16,8 @@ namespace {
 
 constexpr std::size_t kSegmentsPerSpan = 64;
 
-using Params = std::span<const StepValue>;
-
-const StepValue* param(Params list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
-
-bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
-
 // The elements of list parameter i; none when it is absent or not a list.
-StepList list_at(Params list, std::size_t i) {
+StepList list_at(StepList list, std::size_t i) {
   const StepValue* v = param(list, i);
   return v && v->is(StepValue::Kind::List) ? v->items() : StepList();
 }
@@ -74,13 +68,13 @@ Result<BasicCurve> read_bspline(const StepContext& ctx, std::uint64_t n) {
   const StepList* knots_part = find_part(ctx.data, n, "B_SPLINE_CURVE_WITH_KNOTS");
   // Either a complex instance whose B_SPLINE_CURVE part holds the shape, or
   // one B_SPLINE_CURVE_WITH_KNOTS holding name, shape and knots in a row.
-  Params shape, knot_list;
+  StepList shape, knot_list;
   if (curve_part) {
     if (!knots_part) return instance_error(n, "nœuds absents");
     shape = *curve_part;
     knot_list = *knots_part;
   } else {
-    const Params all = *knots_part;
+    const StepList all = *knots_part;
     shape = all.subspan(std::min<std::size_t>(1, all.size()));
     knot_list = all.subspan(std::min<std::size_t>(6, all.size()));
   }

@@ -27,6 +27,13 @@ struct StepPlacement {
   Point3 y{0.0, 1.0, 0.0};
 };
 
+// Parameter i of a list, or null past its end.
+inline const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
+// Whether a parameter is present and a reference to an instance.
+inline bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
+// Whether a parameter is present and the logical .F.
+inline bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }
+
 // The parameters of the first part of instance n named `type` (upper case),
 // or null when there is no such instance or part.
 const StepList* find_part(const StepData& data, std::uint64_t n, std::string_view type);

@@ -18,9 +18,6 @@ namespace {
 
 constexpr double kSegmentJoinMm = 0.02;
 
-const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
-bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
-bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }
 
 Failure trim_error() { return Failure{"limite de courbe illisible"}; }
 

@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "physics/model/sound/sound_rate.hpp"
+
 namespace vibrel {
 namespace {
-
-constexpr double kSampleRate = 48000;
 
 // Number of second-order sections: M / 2 with M the effective even order.
 std::uint64_t section_count(std::uint64_t order) { return std::max<std::uint64_t>(order, 2) / 2; }
@@ -40,7 +40,7 @@ std::vector<double> butterworth_q(std::uint64_t order) {
 }
 
 void apply_butterworth(std::span<double> signal, FilterKind kind, const Filter& filter) {
-  const double w0 = 2.0 * std::numbers::pi * std::min(0.499, std::max(1e-5, filter.cutoff_hz / kSampleRate));
+  const double w0 = 2.0 * std::numbers::pi * std::min(0.499, std::max(1e-5, filter.cutoff_hz / kSoundRate));
   const double cos_w0 = std::cos(w0);
   const double sin_w0 = std::sin(w0);
   const std::uint64_t sections = section_count(filter.order);

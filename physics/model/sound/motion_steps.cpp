@@ -7,6 +7,8 @@
 
 #include <Eigen/Core>
 
+#include "physics/model/sound/rotor_lanes.hpp"
+
 namespace vibrel {
 namespace {
 
@@ -14,12 +16,8 @@ namespace {
 // highest rate. Instead each mode is a complex exponential advanced by a
 // constant factor from sample to sample, restarted from a direct evaluation
 // at the start of every step (and every kChunk samples within a long one), so
-// rounding never builds up (relative error near 1e-13). Eight interleaved
-// lanes (samples k .. k+7, each stepped by the factor of eight samples) make
-// independent chains that Eigen evaluates with vector instructions.
-constexpr std::size_t kLanes = 8;
+// rounding never builds up (relative error near 1e-13).
 constexpr std::size_t kChunk = 4096;  // a multiple of kLanes
-using Lanes = Eigen::Array<double, kLanes, 1>;
 
 // e^{(-1/tau + i w) t}
 void rotor_at(const ObservedTerm& term, double t, double& re, double& im) {

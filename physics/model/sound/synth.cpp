@@ -8,6 +8,7 @@
 
 #include "physics/model/count.hpp"
 #include "physics/model/sound/butterworth.hpp"
+#include "physics/model/sound/rotor_lanes.hpp"
 
 namespace vibrel {
 namespace {
@@ -18,13 +19,10 @@ constexpr double kAttackSeconds = 0.002;
 // Each partial is a complex exponential a e^{(-1/tau + i w) t} whose real part
 // is the sample. Evaluating exp and cos at every sample costs ~45 ms for 24
 // partials over 2.5 s, so within a block the value is advanced by a constant
-// complex factor instead. Eight interleaved lanes (samples k, k+1, ..., k+7,
-// each stepped by the factor of eight samples) make independent chains that
-// Eigen evaluates with vector instructions. Every block starts again from directly evaluated
-// values, so the rounding of the recurrence stays near 1e-13 of the amplitude.
-constexpr std::size_t kLanes = 8;
+// complex factor instead, lane by lane. Every block starts again from directly
+// evaluated values, so the rounding of the recurrence stays near 1e-13 of the
+// amplitude.
 constexpr std::size_t kBlock = 4096;  // samples per reseeding, a multiple of kLanes
-using Lanes = Eigen::Array<double, kLanes, 1>;
 
 // The partial at sample k, directly: a e^{-t/tau} (cos wt, sin wt), t = k dt.
 void seed(const Partial& p, std::size_t k, double& re, double& im) {

@@ -8,10 +8,9 @@
 #include "physics/model/run_parts.hpp"
 #include "physics/model/sound/filters.hpp"
 #include "physics/model/sound/partial.hpp"
+#include "physics/model/sound/sound_rate.hpp"
 
 namespace vibrel {
-
-inline constexpr double kSoundRate = 48000;  // samples per second
 
 // trunc(seconds x 48000) samples (none for a duration at most 0), mono.
 // Without partials every sample is 0 and nothing is scaled. Time and memory

@@ -3,10 +3,11 @@
 #include <algorithm>
 #include <cmath>
 
+#include "physics/model/sound/sound_rate.hpp"
+
 namespace vibrel {
 namespace {
 
-constexpr std::uint32_t kSampleRate = 48000;
 constexpr std::uint16_t kBytesPerFrame = 2;  // one channel of 16 bits
 constexpr std::size_t kHeaderBytes = 44;
 
@@ -41,8 +42,8 @@ std::vector<std::uint8_t> wav_bytes(std::span<const float> samples) {
   put_u32(h + 16, 16);  // size of the format chunk
   put_u16(h + 20, 1);   // integer PCM
   put_u16(h + 22, 1);   // mono
-  put_u32(h + 24, kSampleRate);
-  put_u32(h + 28, kSampleRate * kBytesPerFrame);
+  put_u32(h + 24, static_cast<std::uint32_t>(kSoundRate));
+  put_u32(h + 28, static_cast<std::uint32_t>(kSoundRate) * kBytesPerFrame);
   put_u16(h + 32, kBytesPerFrame);
   put_u16(h + 34, 16);  // bits per sample
   put_tag(h + 36, "data");

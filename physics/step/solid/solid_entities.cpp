@@ -9,9 +9,6 @@
 namespace vibrel {
 namespace {
 
-const StepValue* param(const StepList& list, std::size_t i) { return i < list.size() ? &list[i] : nullptr; }
-bool is_ref(const StepValue* v) { return v && v->is(StepValue::Kind::Ref); }
-bool is_false(const StepValue* v) { return v && v->is(StepValue::Kind::Enum) && v->text() == "F"; }
 
 // An EDGE_CURVE with its start vertex, end vertex and geometry.
 struct EdgeRefs {
