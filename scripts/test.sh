@@ -74,7 +74,7 @@ trap 'kill -- -"$sanitizer_builds" "$fuzzing" 2>/dev/null || true' EXIT
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_tests() {
   if (cd "$(dirname "$1")" && timeout 1200 "./$(basename "$1")" --gtest_brief=1) >"$1.log" 2>&1; then
-    echo "$1: $(tail -n 1 "$1.log")"
+    echo "$1: $(grep -oE '^\[  (PASSED|SKIPPED) +\] [0-9]+ tests?' "$1.log" | paste -sd ' ')"
     return 0
   fi
   echo "FAILED: $1"
