@@ -69,8 +69,9 @@ trap 'kill -- -"$sanitizer_builds" "$fuzzing" 2>/dev/null || true' EXIT
 # The sanitizer trees' tests: every case under AddressSanitizer and
 # UndefinedBehaviorSanitizer, and the back end's threads (worker, tasks,
 # searches) under ThreadSanitizer. Each executable runs once with all its
-# cases, the longest first: a process per case would pay the sanitizers'
-# start-up and leak check over four hundred times, most of this phase's time.
+# cases, the largest (and longest) first: a process per case would pay the
+# sanitizers' start-up and leak check over four hundred times, most of this
+# phase's time.
 export TSAN_OPTIONS=halt_on_error=1:second_deadlock_stack=1
 run_tests() {
   if (cd "$(dirname "$1")" && timeout 1200 "./$(basename "$1")" --gtest_brief=1) >"$1.log" 2>&1; then
@@ -84,7 +85,7 @@ run_tests() {
 export -f run_tests
 {
   echo build-tsan/app/app_test
-  ls -S build-asan/app/app_test build-asan/app/report/report_test build-asan/shell/shell_test build-asan/physics/*_test
+  find build-asan -name '*_test' -type f -executable -printf '%s %p\n' | sort -rn | cut -d ' ' -f 2
   echo build-tsan/shell/shell_test
 } | xargs -P "$jobs" -n 1 bash -c 'run_tests "$0"'
 wait "$fuzzing"
