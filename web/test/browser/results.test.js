@@ -339,11 +339,17 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), false);
 
     const from = replies.length;
-    await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
-    // At once, before any reply: the straight vibrel's modes stand under the new title, dimmed.
-    assert.ok(await s.page.locator('.dv-tab', { hasText: 'Modes EF' }).isVisible());
-    assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), true);
-    assert.ok(await modes().locator('.stale-note', { hasText: 'calcul en cours…' }).isVisible());
+    // At once, before any reply: the straight vibrel's modes stand under the
+    // new title, dimmed. The click and the look are one task of the page's
+    // thread, so that no reply comes between them on a slow machine.
+    const atOnce = await s.page.evaluate(() => {
+      [...document.querySelectorAll('#bar button')].find((b) => b.textContent.trim() === 'Arc').click();
+      const tab = [...document.querySelectorAll('.dv-tab.dv-active-tab')].find((t) => t.textContent.includes('Modes'));
+      const pane = tab.closest('.dv-groupview').querySelector('.pane');
+      const note = pane.querySelector('.stale-note');
+      return { curvedTitle: tab.textContent.includes('Modes EF'), stale: pane.classList.contains('stale'), note: note.textContent, noteShown: !note.hidden };
+    });
+    assert.deepEqual(atOnce, { curvedTitle: true, stale: true, note: 'calcul en cours…', noteShown: true });
     const solving = await waitForUpdate(replies, (r) => r?.solving === true, { from });
     assert.ok(solving, 'the arc is solved after its first reply');
     await waitForUpdate(replies, (r) => r?.solving === false, { from, timeout: 60000 });
