@@ -411,7 +411,19 @@ class DesktopHost final : public Shell {
 
 }  // namespace
 
-bool desktop_available(int& argc, char**& argv) { return gtk_init_check(&argc, &argv); }
+bool desktop_available(int& argc, char**& argv) {
+  // Without a graphics device the pages paint in software (see page_settings)
+  // and neither the toolkit nor the engine's DMA-BUF renderer draws with GL in
+  // this process. Their probes would start the software GL driver twice
+  // before the web process is even started, a fifth of a second of the launch;
+  // this way it starts once, while the web process starts. Set before the
+  // toolkit starts any thread; a user's own setting of either stands.
+  if (!has_render_node()) {
+    g_setenv("GDK_GL", "disable", FALSE);
+    g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
+  }
+  return gtk_init_check(&argc, &argv);
+}
 
 std::string run_desktop_host(const Application& app, bool automation) {
   // Every window, the manual's included, carries the maker's mark.
