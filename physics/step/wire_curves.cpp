@@ -18,7 +18,6 @@ namespace {
 
 constexpr double kSegmentJoinMm = 0.02;
 
-
 Failure trim_error() { return Failure{"limite de courbe illisible"}; }
 
 // Spends points on a sampling, or records that the import has run out.

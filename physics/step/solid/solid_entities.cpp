@@ -9,7 +9,6 @@
 namespace vibrel {
 namespace {
 
-
 // An EDGE_CURVE with its start vertex, end vertex and geometry.
 struct EdgeRefs {
   std::uint64_t start = 0;
