@@ -414,10 +414,10 @@ class DesktopHost final : public Shell {
 bool desktop_available(int& argc, char**& argv) {
   // Without a graphics device the pages paint in software (see page_settings)
   // and neither the toolkit nor the engine's DMA-BUF renderer draws with GL in
-  // this process. Their probes would start the software GL driver twice
-  // before the web process is even started, a fifth of a second of the launch;
-  // this way it starts once, while the web process starts. Set before the
-  // toolkit starts any thread; a user's own setting of either stands.
+  // this process. Their probes would load the software GL driver before the
+  // web process is even started, a fifth of a second of the launch; the engine
+  // still loads it here once, but only after starting the web process. Set
+  // before the toolkit starts any thread; a user's own setting of either stands.
   if (!has_render_node()) {
     g_setenv("GDK_GL", "disable", FALSE);
     g_setenv("WEBKIT_DISABLE_DMABUF_RENDERER", "1", FALSE);
