@@ -25,6 +25,10 @@ function axis(label, size) {
   };
 }
 
+// The pixels between y ticks: the library's 30, or less on a short plot, so that
+// a 130 px band plot shows a scale and not the zero line alone.
+const yTickSpace = (u, axisIndex, min, max, plotHeight) => Math.min(30, plotHeight / 4);
+
 function xAxis(options) {
   const x = axis(options.xLabel, options.xLabel ? 44 : 30);
   if (options.xLog) {
@@ -49,7 +53,7 @@ function uplotOptions(options, hoverHook, drawHook) {
     legend: { show: false },
     cursor,
     scales: { x: xScale, y: { range: (u, min, max) => yRange(min, max, options) } },
-    axes: [xAxis(options), axis(options.yLabel, 44)],
+    axes: [xAxis(options), { ...axis(options.yLabel, 44), space: yTickSpace }],
     series,
     bands: options.band ? [{ series: [options.band.to, options.band.from], fill: options.band.color }] : [],
     hooks: {

@@ -34,11 +34,17 @@ const fact = (page, key) => page.locator('.facts .k', { hasText: key }).first().
 const firstNumber = (text) => Number(/-?\d+(\.\d+)?/.exec(text)[0]);
 
 // Records the texts drawn on each canvas: the plots' tick labels are painted, not written in the page.
+// `drawnTexts` holds every text a canvas has shown, `lastDraw` those since it was last cleared, in order.
 const recordCanvasTexts = (page) =>
   page.addInitScript(() => {
-    const fillText = CanvasRenderingContext2D.prototype.fillText;
+    const { clearRect, fillText } = CanvasRenderingContext2D.prototype;
+    CanvasRenderingContext2D.prototype.clearRect = function (...args) {
+      this.canvas.lastDraw = [];
+      return clearRect.apply(this, args);
+    };
     CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
       (this.canvas.drawnTexts ??= new Set()).add(String(text));
+      (this.canvas.lastDraw ??= []).push(String(text));
       return fillText.call(this, text, ...rest);
     };
   });
@@ -397,16 +403,23 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     });
   }
 
-  test('the axial motion of a straight wire is drawn flat on the others\' scale, with no "-0" tick', { skip: usingStub && 'needs the real physics' }, async () => {
+  test('every motion band shows a scale, the axial one of a straight wire flat on the others\' and no "-0" tick', { skip: usingStub && 'needs the real physics' }, async () => {
     const s = await open({ setup: recordCanvasTexts });
     await showTab(s.page, 'Mouvement [mm]');
     const motion = shownPane(s.page, 'Mouvement');
     await motion.locator('.uplot').nth(2).waitFor();
     await nextFrames(s.page, 2);
-    const ticksOf = (i) => motion.locator('.uplot').nth(i).locator('canvas').evaluate((c) => [...(c.drawnTexts ?? [])]);
-    const [x, y] = [await ticksOf(0), await ticksOf(1)];
-    for (const tick of [...x, ...y]) assert.doesNotMatch(tick, /^[-−]0(\.0*)?$/, `tick "${tick}"`);
-    assert.ok(x.some((t) => Number(t) !== 0), `the x band takes the others' range, not its noise's: ${x}`);
+    // A plot paints its x ticks, then the y label and the y ticks.
+    const lastDrawOf = (i) => motion.locator('.uplot').nth(i).locator('canvas').evaluate((c) => c.lastDraw ?? []);
+    for (const [i, letter] of ['x', 'y', 'z'].entries()) {
+      const texts = await lastDrawOf(i);
+      const label = texts.indexOf(`${letter} [mm]`);
+      assert.ok(label >= 0, `${letter}: its label among ${texts}`);
+      const yTicks = texts.slice(label + 1);
+      for (const tick of texts) assert.doesNotMatch(tick, /^[-−]0(\.0*)?$/, `${letter}: tick "${tick}" among ${texts}`);
+      // The zero line alone would leave the amplitude unreadable.
+      assert.ok(yTicks.length >= 3 && yTicks.some((t) => Number(t) !== 0), `${letter}: a scale, not ${yTicks}`);
+    }
     assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
     assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
     assert.deepEqual(s.errors, []);
