@@ -150,9 +150,13 @@ browserSuite('STEP import dialogs', (open, host) => {
   test('a solid of revolution: one vibrel and its dashed support; importing sets the section and the results follow the bent bar', { skip }, async () => {
     const s = await open();
     const { page } = s;
+    // Each update reply with the parameters it was asked for: the default arc
+    // (15 mm, 300°) is as long as the bar, so the length alone can't tell them apart.
     const replies = [];
     page.on('response', async (r) => {
-      if (new URL(r.url()).pathname === '/ipc/update') replies.push(await r.json().catch(() => null));
+      if (new URL(r.url()).pathname !== '/ipc/update') return;
+      const reply = await r.json().catch(() => null);
+      if (reply) replies.push({ params: JSON.parse(r.request().postData()).params, reply });
     });
     await scriptDialogs(host(), [HEEL_BAR]);
     await importButton(page).click();
@@ -191,13 +195,13 @@ browserSuite('STEP import dialogs', (open, host) => {
     const solved = async (predicate) => {
       const start = Date.now();
       for (;;) {
-        const reply = replies.findLast((r) => r && predicate(r) && !r.solving && r.fe.length >= 2);
-        if (reply) return reply.fe.slice(0, 2).map((row) => row.freq);
+        const found = replies.findLast(({ params, reply }) => predicate(params) && !reply.solving && reply.fe.length >= 2);
+        if (found) return found.reply.fe.slice(0, 2).map((row) => row.freq);
         if (Date.now() - start > 60000) throw new Error('no solved reply');
         await new Promise((r) => setTimeout(r, 50));
       }
     };
-    const imported = await solved((r) => Math.abs(r.length_mm - 78.54) < 0.01);
+    const imported = await solved((p) => p.form === 'Imported');
     await page.locator('table.modes td.pick').first().waitFor({ timeout: 60000 });
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await page.locator('.dv-tab', { hasText: 'Section' }).first().click();
@@ -213,7 +217,7 @@ browserSuite('STEP import dialogs', (open, host) => {
       await box.fill(value);
       await box.press('Enter');
     }
-    const arc = await solved((r) => Math.abs(r.length_mm - 25 * Math.PI) < 0.01 && r.fe !== undefined && replies.indexOf(r) > replies.length - 3);
+    const arc = await solved((p) => p.form === 'Arc' && p.shape === 'Rectangle' && p.rect.join() === '4,4' && p.arc_radius_mm === 50 && p.arc_angle_deg === 90);
     for (let i = 0; i < 2; i += 1) assert.ok(Math.abs(imported[i] / arc[i] - 1) < 0.01, `mode ${i + 1}: ${imported[i]} Hz imported, ${arc[i]} Hz as an arc`);
     assert.deepEqual(s.errors, []);
   });
