@@ -40,7 +40,11 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* type, std
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type);
+  // Headers given to the response replace every header field it had, the
+  // Content-Type made by the call above included; the page reads the type
+  // from the headers, so they name it themselves.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_set_content_type(headers, type, nullptr);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -153,8 +157,9 @@ class DesktopHost final : public Shell {
   static WebKitSettings* page_settings(bool automation) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_webaudio(settings, TRUE);
-    // Under automation the pages' console goes to standard output, where a
-    // test sees a script error that would otherwise leave the window blank.
+    // Under automation the pages' console goes to the program's own output
+    // (standard error, whatever the setting's name says), where a test sees
+    // a script error that would otherwise leave the window blank.
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -299,12 +304,12 @@ class DesktopHost final : public Shell {
     auto& [path, command] = std::get<DesktopTarget>(target);
     if (command) return serve_command(request, std::move(*command), caller->label, headers);
     auto asset = load_asset(path);
-    if (!asset) return finish(request, 404, "text/plain", "introuvable");
+    if (!asset) return refuse(request, {404, "introuvable"});
     finish(request, 200, asset->mime.c_str(), std::move(asset->bytes));
   }
 
   static void refuse(WebKitURISchemeRequest* request, const HttpRefusal& refusal) {
-    finish(request, refusal.status, "text/plain", refusal.text);
+    finish(request, refusal.status, http_reply(ReplyBody::Kind::Error).content_type, refusal.text);
   }
 
   // The body, read up to one byte over the limit: a body that announced no

@@ -393,8 +393,14 @@ export function watchWindow(framebuffer, { width, height, background, enough = 5
   return seen;
 }
 
-/** The console errors the program's pages wrote (automation mode sends them to standard output). */
-export const consoleErrors = (program) => program.stdoutText.split('\n').filter((l) => /CONSOLE \w+ ERROR/.test(l));
+/**
+ * The console errors the program's pages wrote: under automation the engine
+ * writes their console to the program's standard error (standard output in
+ * other versions), as "CONSOLE ERROR …" for console.error and "CONSOLE JS
+ * ERROR …" for an uncaught exception or rejection.
+ */
+export const consoleErrors = (program) =>
+  `${program.stdoutText}\n${program.stderrText}`.split('\n').filter((l) => /CONSOLE (\w+ )?ERROR/.test(l));
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
