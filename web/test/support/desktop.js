@@ -338,7 +338,8 @@ export async function launchDesktop({ watch, attachWhen } = {}) {
     delete env.WAYLAND_DISPLAY;
     delete env.GDK_BACKEND;
     run.launchedAt = performance.timeOrigin + performance.now();
-    run.program = track(spawn(BINARY, ['--automation'], { env: offlineEnv(env), stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
+    // The program's current folder, where "Enregistrer WAV" writes, is the scratch folder.
+    run.program = track(spawn(BINARY, ['--automation'], { cwd: dir, env: offlineEnv(env), stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
     run.watched = watch?.(framebuffer);
     await waitFor('the program\'s inspector server', () => {
       if (run.program.exitCode !== null) throw new Error(`the program exited with ${run.program.exitCode}: ${run.program.stderrText}`);
