@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "config/version.hpp"
+#include "physics/model/result.hpp"
 #include "shell/assets.hpp"
 #include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
