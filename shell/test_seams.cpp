@@ -34,10 +34,15 @@ std::variant<std::shared_ptr<Updater>, HttpRefusal> scripted_updater(std::string
   auto script = nlohmann::json::parse(body, nullptr, false);
   if (!script.is_object()) return HttpRefusal{400, "objet JSON attendu"};
   UpdaterSettings settings;
-  settings.endpoints = script.value("endpoints", std::vector<std::string>{});
-  settings.pubkey = script.value("pubkey", "");
-  settings.trust.test_authority = script.value("authority", "");
-  const std::string program = script.value("program", "");
+  std::string program;
+  try {
+    settings.endpoints = script.value("endpoints", std::vector<std::string>{});
+    settings.pubkey = script.value("pubkey", "");
+    settings.trust.test_authority = script.value("authority", "");
+    program = script.value("program", "");
+  } catch (const nlohmann::json::exception& e) {
+    return HttpRefusal{400, e.what()};
+  }
   return std::make_shared<Updater>(settings, current_version, ProgramImage{program, {program}});
 }
 
