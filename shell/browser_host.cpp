@@ -15,12 +15,9 @@
 
 #include <cerrno>
 #include <cstdio>
-#include <deque>
 #include <map>
-#include <mutex>
 #include <set>
 #include <utility>
-#include <vector>
 
 #include "shell/assets.hpp"
 #include "shell/connection_keeper.hpp"
@@ -29,6 +26,9 @@
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
 #include "shell/updater.hpp"
+#ifdef VIBREL_TEST_SEAMS
+#include "shell/test_seams.hpp"
+#endif
 
 namespace vibrel::shell {
 
@@ -103,12 +103,7 @@ class BrowserHost final : public Shell {
 
   std::optional<std::filesystem::path> ask_path(const FileDialog&) override {
 #ifdef VIBREL_TEST_SEAMS
-    std::lock_guard lock(dialog_mutex_);
-    if (!dialog_answers_.empty()) {
-      auto answer = std::move(dialog_answers_.front());
-      dialog_answers_.pop_front();
-      return answer;
-    }
+    if (auto answer = scripted_dialogs_.next()) return *answer;
 #endif
     // No native dialog in a browser: the choice counts as cancelled.
     return std::nullopt;
@@ -168,8 +163,8 @@ class BrowserHost final : public Shell {
     if (method == "POST") {
       if (path.starts_with("/ipc/")) return serve_command(msg, path.substr(5), headers);
 #ifdef VIBREL_TEST_SEAMS
-      if (path == "/__test/dialogs") return script_dialogs(msg);
-      if (path == "/__test/updater") return script_updater(msg);
+      if (path == dialogs_seam_path) return script_dialogs(msg);
+      if (path == updater_seam_path) return script_updater(msg);
 #endif
       return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
     }
@@ -282,38 +277,20 @@ class BrowserHost final : public Shell {
 
 #ifdef VIBREL_TEST_SEAMS
   void script_dialogs(SoupServerMessage* msg) {
-    auto list = nlohmann::json::parse(body_of(msg), nullptr, false);
-    if (!list.is_array()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "tableau JSON attendu");
-    std::lock_guard lock(dialog_mutex_);
-    for (const auto& item : list) {
-      if (item.is_string()) {
-        dialog_answers_.emplace_back(std::filesystem::path(item.get<std::string>()));
-      } else {
-        dialog_answers_.emplace_back(std::nullopt);
-      }
-    }
+    if (auto refusal = scripted_dialogs_.add(body_of(msg))) return answer_text(msg, refusal->status, refusal->text);
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
 
-  // Points the updater at a test's own server: its manifest addresses, its
-  // signing key, the test authority that signed its certificate, and a copy
-  // of a program to install over and restart, never the host's own file.
   void script_updater(SoupServerMessage* msg) {
-    auto body = nlohmann::json::parse(body_of(msg), nullptr, false);
-    if (!body.is_object()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "objet JSON attendu");
-    UpdaterSettings settings;
-    settings.endpoints = body.value("endpoints", std::vector<std::string>{});
-    settings.pubkey = body.value("pubkey", "");
-    settings.trust.test_authority = body.value("authority", "");
-    const std::string program = body.value("program", "");
-    app_.updater = std::make_shared<Updater>(settings, app_.updater->current_version(), ProgramImage{program, {program}});
+    auto updater = scripted_updater(body_of(msg), app_.updater->current_version());
+    if (auto* refusal = std::get_if<HttpRefusal>(&updater)) return answer_text(msg, refusal->status, refusal->text);
+    app_.updater = std::get<std::shared_ptr<Updater>>(std::move(updater));
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
 
-  std::mutex dialog_mutex_;
-  std::deque<std::optional<std::filesystem::path>> dialog_answers_;
+  ScriptedDialogs scripted_dialogs_;
 #endif
 
   Application app_;  // a copy: a test build may point its updater elsewhere

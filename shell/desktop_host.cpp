@@ -19,6 +19,7 @@
 #include <thread>
 
 #include "config/version.hpp"
+#include "physics/model/result.hpp"
 #include "shell/assets.hpp"
 #include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
@@ -27,6 +28,9 @@
 #include "shell/render_node.hpp"
 #include "shell/scheme_stream.hpp"
 #include "shell/window_icons.hpp"
+#ifdef VIBREL_TEST_SEAMS
+#include "shell/test_seams.hpp"
+#endif
 
 namespace vibrel::shell {
 
@@ -40,7 +44,11 @@ void finish(WebKitURISchemeRequest* request, guint status, const char* type, std
   WebKitURISchemeResponse* response = webkit_uri_scheme_response_new(stream, size);
   webkit_uri_scheme_response_set_status(response, status, nullptr);
   webkit_uri_scheme_response_set_content_type(response, type);
+  // Headers given to the response replace every header field it had, the
+  // Content-Type made by the call above included; the page reads the type
+  // from the headers, so they name it themselves.
   SoupMessageHeaders* headers = soup_message_headers_new(SOUP_MESSAGE_HEADERS_RESPONSE);
+  soup_message_headers_set_content_type(headers, type, nullptr);
   soup_message_headers_append(headers, "Cache-Control", "no-store");
   webkit_uri_scheme_response_set_http_headers(response, headers);
   webkit_uri_scheme_request_finish_with_response(request, response);
@@ -121,6 +129,9 @@ class DesktopHost final : public Shell {
   std::optional<std::filesystem::path> ask_path(const FileDialog& dialog) override {
     // Waiting on the main thread would stop the loop that shows the dialog.
     if (std::this_thread::get_id() == main_thread_) return std::nullopt;
+#ifdef VIBREL_TEST_SEAMS
+    if (auto answer = scripted_dialogs_.next()) return *answer;
+#endif
     auto answer = std::make_shared<std::promise<std::optional<std::filesystem::path>>>();
     auto chosen = answer->get_future();
     post_to_main([this, dialog, answer] { show_dialog(dialog, answer); });
@@ -153,8 +164,9 @@ class DesktopHost final : public Shell {
   static WebKitSettings* page_settings(bool automation) {
     WebKitSettings* settings = webkit_settings_new();
     webkit_settings_set_enable_webaudio(settings, TRUE);
-    // Under automation the pages' console goes to standard output, where a
-    // test sees a script error that would otherwise leave the window blank.
+    // Under automation the pages' console goes to the program's own output
+    // (standard error, whatever the setting's name says), where a test sees
+    // a script error that would otherwise leave the window blank.
     webkit_settings_set_enable_write_console_messages_to_stdout(settings, automation);
     webkit_settings_set_enable_webgl(settings, TRUE);
     webkit_settings_set_javascript_can_open_windows_automatically(settings, FALSE);
@@ -295,17 +307,52 @@ class DesktopHost final : public Shell {
     }
     auto target = desktop_access({webkit_uri_scheme_request_get_uri(request), method ? method : "", caller != nullptr,
                                   page ? std::optional<std::string_view>(page) : std::nullopt, length});
+#ifdef VIBREL_TEST_SEAMS
+    // Scripts come from the host's own pages only, as commands do.
+    const bool own_page = caller && page && std::string_view(page).starts_with(desktop_origin);
+    if (own_page && method && std::string_view(method) == "POST" && serve_seam(request)) return;
+#endif
     if (auto* refusal = std::get_if<HttpRefusal>(&target)) return refuse(request, *refusal);
     auto& [path, command] = std::get<DesktopTarget>(target);
     if (command) return serve_command(request, std::move(*command), caller->label, headers);
     auto asset = load_asset(path);
-    if (!asset) return finish(request, 404, "text/plain", "introuvable");
+    if (!asset) return refuse(request, {404, "introuvable"});
     finish(request, 200, asset->mime.c_str(), std::move(asset->bytes));
   }
 
   static void refuse(WebKitURISchemeRequest* request, const HttpRefusal& refusal) {
-    finish(request, refusal.status, "text/plain", refusal.text);
+    finish(request, refusal.status, http_reply(ReplyBody::Kind::Error).content_type, refusal.text);
   }
+
+#ifdef VIBREL_TEST_SEAMS
+  // A test's script to /__test/dialogs or /__test/updater; false for another path.
+  bool serve_seam(WebKitURISchemeRequest* request) {
+    std::string_view path = webkit_uri_scheme_request_get_uri(request);
+    if (!path.starts_with(desktop_origin)) return false;
+    path.remove_prefix(desktop_origin.size() - 1);
+    if (path != dialogs_seam_path && path != updater_seam_path) return false;
+    auto body = read_body(request);
+    std::optional<HttpRefusal> refusal;
+    if (auto* too_large = std::get_if<HttpRefusal>(&body)) {
+      refusal = *too_large;
+    } else if (path == dialogs_seam_path) {
+      refusal = scripted_dialogs_.add(std::get<std::string>(body));
+    } else {
+      auto updater = scripted_updater(std::get<std::string>(body), app_.updater->current_version());
+      if (auto* refused = std::get_if<HttpRefusal>(&updater)) {
+        refusal = *refused;
+      } else {
+        app_.updater = std::get<std::shared_ptr<Updater>>(std::move(updater));
+      }
+    }
+    if (refusal) {
+      refuse(request, *refusal);
+    } else {
+      finish(request, 200, "application/json", "null");
+    }
+    return true;
+  }
+#endif
 
   // The body, read up to one byte over the limit: a body that announced no
   // length is refused as soon as it is known to be too large.
@@ -400,13 +447,16 @@ class DesktopHost final : public Shell {
     g_signal_connect(session, "create-web-view", G_CALLBACK(&DesktopHost::on_automation_view), self);
   }
 
-  const Application& app_;
+  Application app_;  // a copy: a test build may point its updater elsewhere
   const bool automation_;
   std::thread::id main_thread_;
   WebKitWebContext* context_ = nullptr;
   WebKitSettings* settings_ = nullptr;  // every page's, kept for the life of the process
   std::map<std::string, Window*> windows_;
   std::set<std::pair<std::string, std::string>> listening_;  // window label, event
+#ifdef VIBREL_TEST_SEAMS
+  ScriptedDialogs scripted_dialogs_;
+#endif
 };
 
 }  // namespace

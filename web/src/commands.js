@@ -1,5 +1,5 @@
 // The one module that spells the back end's command names and argument keys.
-import { commandRequest, invokeCommand, listenEvent } from './host.js';
+import { commandRequest, invokeCommand, invokeForBytes, listenEvent } from './host.js';
 import { invokeOffThread } from './off-thread.js';
 
 export { listenEvent };
@@ -14,7 +14,8 @@ export const startup = () => invokeCommand('startup');
 export const update = (params) => invokeOffThread({ ...commandRequest('update'), params });
 export const motion = (params, have) => invokeCommand('motion', { params, have });
 export const feGeometry = () => invokeCommand('fe_geometry');
-export const samples = () => invokeCommand('samples');
+/** The strike sound's samples: 32-bit little-endian floats at 48000 Hz, in an ArrayBuffer. */
+export const samples = () => invokeForBytes('samples');
 export const saveWav = () => invokeCommand('save_wav');
 export const exportReport = (params, date, stamp) => invokeCommand('export_report', { params, date, stamp });
 export const saveParams = (params, stamp) => invokeCommand('save_params', { params, stamp });

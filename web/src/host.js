@@ -22,14 +22,26 @@ export const commandRequest = (name, args = {}, windowLabel = undefined) => ({
   },
 });
 
-/** Calls a named command; resolves with its JSON reply (an ArrayBuffer for raw bytes), rejects with the error text. */
-export async function invokeCommand(name, args = {}, windowLabel = undefined) {
+/** A command's response once it has come; a refused call rejects with the reply's text. */
+async function post(name, args, windowLabel) {
   const { url, init } = commandRequest(name, args, windowLabel);
   const response = await fetch(url, init);
   if (!response.ok) throw await response.text();
-  const type = response.headers.get('Content-Type') ?? '';
-  if (type.startsWith('application/octet-stream')) return response.arrayBuffer();
-  return response.json();
+  return response;
+}
+
+/** Calls a named command; resolves with its JSON reply, rejects with the error text. */
+export async function invokeCommand(name, args = {}, windowLabel = undefined) {
+  return (await post(name, args, windowLabel)).json();
+}
+
+/**
+ * Calls a command whose reply is raw bytes; resolves with an ArrayBuffer,
+ * rejects with the error text. The command, not the reply's headers, says
+ * that the reply is bytes.
+ */
+export async function invokeForBytes(name, args = {}) {
+  return (await post(name, args)).arrayBuffer();
 }
 
 function emit(name, payload) {

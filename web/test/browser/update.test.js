@@ -1,85 +1,13 @@
 // The update card against the browser host, whose updater a test build points
-// at this test's own HTTPS server on the loopback address: its certificate
-// comes from a test authority made here with openssl, and its updates are
-// signed here with a throw-away minisign key pair.
+// at this test's own HTTPS update server on the loopback address.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { execFileSync } from 'node:child_process';
-import { createServer } from 'node:https';
-import { chmodSync, existsSync, mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
-import { tmpdir } from 'node:os';
-import { join } from 'node:path';
+import { existsSync, readFileSync } from 'node:fs';
 import { hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
+import { MIB, programOf, startUpdateServer } from '../support/update-server.js';
 import { programVersion } from '../support/version.js';
 
-const dir = mkdtempSync(join(tmpdir(), 'vibrel-update-card-'));
-const run = (command, ...args) => execFileSync(command, args, { cwd: dir, stdio: 'ignore' });
-const MIB = 1048576;
-
-function makeAuthorityAndKeys() {
-  const ec = ['-newkey', 'ec', '-pkeyopt', 'ec_paramgen_curve:prime256v1', '-nodes'];
-  run('openssl', 'req', '-x509', ...ec, '-keyout', 'ca.key', '-out', 'ca.pem', '-days', '2', '-subj', '/CN=test-authority');
-  run('openssl', 'req', '-new', ...ec, '-keyout', 'server.key', '-out', 'server.csr', '-subj', '/CN=127.0.0.1');
-  writeFileSync(join(dir, 'san.ext'), 'subjectAltName=IP:127.0.0.1\n');
-  run('openssl', 'x509', '-req', '-in', 'server.csr', '-CA', 'ca.pem', '-CAkey', 'ca.key', '-CAcreateserial',
-    '-days', '2', '-extfile', 'san.ext', '-out', 'server.pem');
-  run('minisign', '-G', '-W', '-p', 'maker.pub', '-s', 'maker.key');
-}
-
-/** The Base64 text of the minisign signature of `bytes`, whose trusted comment names `version`. */
-function sign(bytes, version) {
-  writeFileSync(join(dir, 'payload'), bytes);
-  run('minisign', '-S', '-s', 'maker.key', '-m', 'payload', '-x', 'payload.minisig', '-t', `vibrel-sim version:${version}`);
-  return readFileSync(join(dir, 'payload.minisig')).toString('base64');
-}
-
-/** A program that, once the restart runs it, leaves a mark beside itself; padded to `size` bytes. */
-const programOf = (size) => {
-  const head = '#!/bin/sh\necho restarted > "$0.mark"\nexit 0\n#';
-  return Buffer.concat([Buffer.from(head), Buffer.alloc(size - head.length, 'x')]);
-};
-
-// Routes of the update server: path → { body, sized }. Bodies go out in ten
-// parts a little apart, so that the page sees the progress grow.
-const routes = new Map();
 let server;
-let origin;
-
-function serve(req, res) {
-  const route = routes.get(req.url);
-  if (!route) return res.writeHead(404).end();
-  res.writeHead(200, route.sized ? { 'Content-Length': route.body.length } : {});
-  const step = Math.ceil(route.body.length / 10);
-  let at = 0;
-  const next = () => {
-    if (at >= route.body.length) return res.end();
-    res.write(route.body.subarray(at, at + step));
-    at += step;
-    setTimeout(next, 60);
-  };
-  next();
-}
-
-/** Offers `version` at `name`: its manifest and its file, signed over `signedBytes` (the file itself unless told). */
-function offer(name, version, body, { sized = true, signedBytes = body } = {}) {
-  routes.set(`/${name}/file`, { body, sized });
-  const manifest = {
-    version,
-    notes: 'corrections',
-    pub_date: '2026-12-01T10:00:00Z',
-    platforms: { 'linux-x86_64': { url: `${origin}/${name}/file`, signature: sign(signedBytes, version) } },
-  };
-  routes.set(`/${name}/latest.json`, { body: Buffer.from(JSON.stringify(manifest)), sized: true });
-  return `${origin}/${name}/latest.json`;
-}
-
-/** A copy of a program for the host to install over and restart, never the host's own file. */
-function programCopy(name) {
-  const path = join(dir, name);
-  writeFileSync(path, '#!/bin/sh\nexit 0\n');
-  chmodSync(path, 0o755);
-  return path;
-}
 
 /** A host whose updater asks `endpoint`, and a page on it that keeps every text given to the card's status line. */
 async function pageOffered(browser, endpoint, program) {
@@ -88,12 +16,7 @@ async function pageOffered(browser, endpoint, program) {
   const response = await fetch(`${url.origin}/__test/updater`, {
     method: 'POST',
     headers: { 'X-Vibrel-Token': url.searchParams.get('token'), 'Content-Type': 'application/json' },
-    body: JSON.stringify({
-      endpoints: [endpoint],
-      pubkey: readFileSync(join(dir, 'maker.pub')).toString('base64'),
-      authority: join(dir, 'ca.pem'),
-      program,
-    }),
+    body: JSON.stringify(server.updaterScript(endpoint, program)),
   });
   assert.ok(response.ok, `the host refused the updater script: ${await response.text()}`);
   const session = await openPage(browser, host, {
@@ -122,23 +45,19 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
   let browser;
   const hosts = [];
   before(async () => {
-    makeAuthorityAndKeys();
-    server = createServer({ key: readFileSync(join(dir, 'server.key')), cert: readFileSync(join(dir, 'server.pem')) }, serve);
-    await new Promise((resolve) => server.listen(0, '127.0.0.1', resolve));
-    origin = `https://127.0.0.1:${server.address().port}`;
+    server = await startUpdateServer();
     browser = await launchBrowser();
   });
   after(async () => {
     await browser?.close();
     await Promise.all(hosts.map((h) => h.close()));
     server?.close();
-    rmSync(dir, { recursive: true, force: true });
   });
 
   test('a newer version: the card, progress in percent, installation, and the restart runs the new program', async () => {
-    const program = programCopy('program-installed');
+    const program = server.programCopy('program-installed');
     const body = programOf(2 * MIB);
-    const s = await pageOffered(browser, offer('sized', '0.0.11', body), program);
+    const s = await pageOffered(browser, server.offer('sized', '0.0.11', body), program);
     hosts.push(s.host);
     const card = s.page.locator('#update');
     await card.waitFor({ timeout: 30000 });
@@ -163,11 +82,11 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
   });
 
   test('no announced length: progress in megabytes; a failure shows its text and gives the buttons back; "Plus tard" closes', async () => {
-    const program = programCopy('program-kept');
+    const program = server.programCopy('program-kept');
     const body = programOf(3 * MIB);
     const tampered = Buffer.from(body);
     tampered[100] ^= 1;
-    const s = await pageOffered(browser, offer('unsized', '0.0.12', body, { sized: false, signedBytes: tampered }), program);
+    const s = await pageOffered(browser, server.offer('unsized', '0.0.12', body, { sized: false, signedBytes: tampered }), program);
     hosts.push(s.host);
     const card = s.page.locator('#update');
     await card.waitFor({ timeout: 30000 });
@@ -190,7 +109,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
   });
 
   test('no card when the offered version is not newer', async () => {
-    const s = await pageOffered(browser, offer('same', programVersion, programOf(1024)), programCopy('program-same'));
+    const s = await pageOffered(browser, server.offer('same', programVersion, programOf(1024)), server.programCopy('program-same'));
     hosts.push(s.host);
     const check = await s.page.waitForResponse((r) => r.url().includes('updater'), { timeout: 30000 });
     assert.equal(await check.text(), 'null');

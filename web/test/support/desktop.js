@@ -338,7 +338,8 @@ export async function launchDesktop({ watch, attachWhen } = {}) {
     delete env.WAYLAND_DISPLAY;
     delete env.GDK_BACKEND;
     run.launchedAt = performance.timeOrigin + performance.now();
-    run.program = track(spawn(BINARY, ['--automation'], { env: offlineEnv(env), stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
+    // The program's current folder, where "Enregistrer WAV" writes, is the scratch folder.
+    run.program = track(spawn(BINARY, ['--automation'], { cwd: dir, env: offlineEnv(env), stdio: ['ignore', 'pipe', 'pipe'] }), 'vibrel-sim');
     run.watched = watch?.(framebuffer);
     await waitFor('the program\'s inspector server', () => {
       if (run.program.exitCode !== null) throw new Error(`the program exited with ${run.program.exitCode}: ${run.program.stderrText}`);
@@ -393,8 +394,14 @@ export function watchWindow(framebuffer, { width, height, background, enough = 5
   return seen;
 }
 
-/** The console errors the program's pages wrote (automation mode sends them to standard output). */
-export const consoleErrors = (program) => program.stdoutText.split('\n').filter((l) => /CONSOLE \w+ ERROR/.test(l));
+/**
+ * The console errors the program's pages wrote: under automation the engine
+ * writes their console to the program's standard error (standard output in
+ * other versions), as "CONSOLE ERROR …" for console.error and "CONSOLE JS
+ * ERROR …" for an uncaught exception or rejection.
+ */
+export const consoleErrors = (program) =>
+  `${program.stdoutText}\n${program.stderrText}`.split('\n').filter((l) => /CONSOLE (\w+ )?ERROR/.test(l));
 
 const crcTable = Array.from({ length: 256 }, (_, n) => {
   let c = n;
