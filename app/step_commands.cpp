@@ -98,7 +98,7 @@ std::string wire_reply(const std::string& name, const std::vector<ImportedCurve>
   w.key("curves").begin_array();
   for (const ImportedCurve& curve : curves) {
     w.begin_object().key("id").integer(curve.id).key("length").number(polyline_length(curve.points));
-    w.key("smooth").boolean(curve_is_smooth(curve.points)).key("pts");
+    w.key("smooth").boolean(curve_is_smooth(curve)).key("pts");
     write_thinned(w, curve.points);
     w.end_object();
   }
