@@ -232,6 +232,25 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error(), "trop de courbes à lire dans ce fichier (plus de 200000)");
 
+  // Spans that each turn back on themselves take the most segments, and
+  // 3000 of them more points than an import may sample: refused before a
+  // point is written.
+  std::string back_and_forth, back_refs, multiplicities = "3";
+  for (int i = 0; i < 3000; ++i) {
+    back_and_forth +=
+        cat({"#", std::to_string(1000 + i), "=CARTESIAN_POINT('',(", std::to_string(i / 2 + 2 * (i % 2)), ".,0.,0.));"});
+    back_refs += cat({i ? ",#" : "#", std::to_string(1000 + i)});
+  }
+  std::string knot_values = "0.";
+  for (int k = 1; k <= 2998; ++k) {
+    multiplicities += k < 2998 ? ",1" : ",3";
+    knot_values += cat({",", std::to_string(k), "."});
+  }
+  const auto cusps = import_body(cat({back_and_forth, "#50=B_SPLINE_CURVE_WITH_KNOTS('',2,(", back_refs, "),.U.,.F.,.F.,(",
+                                      multiplicities, "),(", knot_values, "),.U.);#20=GEOMETRIC_CURVE_SET('',(#50));"}));
+  ASSERT_FALSE(cusps);
+  EXPECT_EQ(cusps.error(), "trop de points à échantillonner dans ce fichier (plus de 10000000)");
+
   // A line of 10^300 mm imports, but cannot be resampled.
   const auto huge = import_body("#40=LINE('',#1,#41);#41=VECTOR('',#3,1E300);#20=GEOMETRIC_CURVE_SET('',(#40));");
   ASSERT_TRUE(huge) << huge.error();
