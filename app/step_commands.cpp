@@ -92,13 +92,13 @@ JsonWriter begin_reply(const std::string& name) {
 
 std::string wire_reply(const std::string& name, const std::vector<ImportedCurve>& curves) {
   // Too many smooth curves to search for chains: the curves are still
-  // offered, without a suggestion.
+  // offered, without a suggestion, and the page says why.
   Result<std::vector<CentreLineProposal>> proposals = propose_centre_lines(curves);
   JsonWriter w = begin_reply(name);
   w.key("curves").begin_array();
   for (const ImportedCurve& curve : curves) {
     w.begin_object().key("id").integer(curve.id).key("length").number(polyline_length(curve.points));
-    w.key("smooth").boolean(curve_is_smooth(curve.points)).key("pts");
+    w.key("smooth").boolean(curve_is_smooth(curve)).key("pts");
     write_thinned(w, curve.points);
     w.end_object();
   }
@@ -110,7 +110,8 @@ std::string wire_reply(const std::string& name, const std::vector<ImportedCurve>
       w.key("reverse").boolean(p.reverse).end_object();
     }
   }
-  w.end_array().key("bodies").begin_array().end_array().end_object();
+  w.end_array().key("proposals_refused").string(proposals ? "" : proposals.error());
+  w.key("bodies").begin_array().end_array().end_object();
   return w.take();
 }
 
@@ -127,7 +128,7 @@ void write_side(JsonWriter& w, const RevolutionCentreLine& side) {
 Result<std::string> solid_reply(const std::string& name, const std::vector<RevolutionCandidate>& candidates) {
   JsonWriter w = begin_reply(name);
   w.key("curves").begin_array().end_array().key("proposals").begin_array().end_array();
-  w.key("bodies").begin_array();
+  w.key("proposals_refused").string("").key("bodies").begin_array();
   for (const RevolutionCandidate& c : candidates) {
     w.begin_object().key("radius").number(profile_centroid(c)[0]);
     w.key("start").number(c.start).key("sweep").number(c.sweep).key("gong");

@@ -153,6 +153,40 @@ TEST(StepCommands, TangentWireJoinsAndRefusalsPassThroughUnchanged) {
   EXPECT_EQ(error, "angle de 90.0° entre #23 et les courbes voisines : le raccord doit être tangent");
 }
 
+// A millimetre file of `count` lines, each 1 mm long, end to end along x.
+std::string segments_file(int count) {
+  std::string body = "#1=(LENGTH_UNIT()NAMED_UNIT(*)SI_UNIT(.MILLI.,.METRE.));#2=DIRECTION('',(1.,0.,0.));"
+                     "#3=VECTOR('',#2,1.);";
+  std::string members;
+  for (int i = 0; i < count; ++i) {
+    body += fmt::format("#{}=CARTESIAN_POINT('',({}.,0.,0.));#{}=LINE('',#{},#3);", 10 + 2 * i, i, 11 + 2 * i, 10 + 2 * i);
+    members += fmt::format("{}#{}", i ? "," : "", 11 + 2 * i);
+  }
+  return step_test::file_with(body + fmt::format("#9=GEOMETRIC_CURVE_SET('',({}));", members));
+}
+
+TEST(StepCommands, ProposalsOrWhyThereAreNone) {
+  TestHost host;
+  // A 120-degree arc of radius 50 mm written as one rational spline span.
+  auto answer = open(host, fixture_path("rational_arc_ap214_mm.step"));
+  ASSERT_TRUE(answer.ok()) << answer.body.data;
+  json reply = json::parse(answer.body.data);
+  ASSERT_EQ(reply["curves"].size(), 1u);
+  EXPECT_EQ(reply["curves"][0]["smooth"], true);
+  EXPECT_EQ(reply["proposals"], json::parse(R"([{"ids":[16],"reverse":false}])"));
+  EXPECT_EQ(reply["proposals_refused"], "");
+  EXPECT_NEAR(length_of(join(host, {16}, false)), 50 * 2 * std::numbers::pi / 3, 0.001);
+
+  // One tangent chain of 400 curves: too many to search.
+  answer = open(host, write_file(test_folder("segments") / "segments.stp", segments_file(400)));
+  ASSERT_TRUE(answer.ok()) << answer.body.data;
+  reply = json::parse(answer.body.data);
+  ASSERT_EQ(reply["curves"].size(), 400u);
+  EXPECT_TRUE(reply["proposals"].empty());
+  EXPECT_EQ(reply["proposals_refused"], "trop de courbes lisses pour proposer une ligne moyenne (400, au plus 256)");
+  EXPECT_NEAR(length_of(join(host, {11, 13, 15}, false)), 3.0, 1e-9);
+}
+
 TEST(StepCommands, HeelBarGivesItsVibrelBothWaysAndItsSupport) {
   TestHost host;
   auto answer = open(host, fixture_path("rect_bar_heel_nopcurve_ap214_mm.step"));
@@ -160,6 +194,7 @@ TEST(StepCommands, HeelBarGivesItsVibrelBothWaysAndItsSupport) {
   const json reply = json::parse(answer.body.data);
   EXPECT_TRUE(reply["curves"].empty());
   EXPECT_TRUE(reply["proposals"].empty());
+  EXPECT_EQ(reply["proposals_refused"], "");
   ASSERT_EQ(reply["bodies"].size(), 2u);
   // A 4 x 4 mm bar from 48 to 52 mm about the axis over a quarter turn, held
   // at its 90° end by the heel block, which is no vibrel.

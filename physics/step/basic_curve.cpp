@@ -14,7 +14,18 @@
 namespace vibrel {
 namespace {
 
+// A B-spline is sampled with at least this many segments in each interval
+// between break values, and more where its chords would turn by more than
+// the aim: the chord turn inside a smooth span must stay well under the
+// smooth limit, so that only a real corner reaches it. A span that still
+// turns sharply at the most segments has a cusp, or a bend so tight that
+// it counts as one.
 constexpr std::size_t kSegmentsPerSpan = 64;
+constexpr std::size_t kMaxSegmentsPerSpan = 4096;
+// The chords of an interval's probe: a quarter of the fewest segments, so
+// that probing costs a quarter of the sampling it decides.
+constexpr std::size_t kProbeSegments = 16;
+constexpr double kSampleTurnAimDeg = kSmoothTurnDeg / 4.0;  // as a circle's two segments per degree
 
 // The elements of list parameter i; none when it is absent or not a list.
 StepList list_at(StepList list, std::size_t i) {
@@ -222,6 +233,51 @@ Point3 eval_bspline(const StepBSpline& s, double t) {
   return eval_in_span(s, bspline_span(s, t), t);
 }
 
+// The span that ends at t: the largest k in [p, nc - 1] with u[k] < t, or p.
+std::size_t bspline_span_before(const StepBSpline& s, double t) {
+  const std::vector<double>& u = s.knots;
+  const auto first_at_or_above = std::lower_bound(u.begin() + static_cast<std::ptrdiff_t>(s.degree) + 1,
+                                                  u.begin() + static_cast<std::ptrdiff_t>(s.control_points.size()), t);
+  return static_cast<std::size_t>(first_at_or_above - u.begin()) - 1;
+}
+
+Point3 unit_or_zero(const Point3& v, double shortest) {
+  const double length = vec3::norm(v);
+  return length > shortest ? vec3::scale(v, 1.0 / length) : Point3{};
+}
+
+// The tangent in span k at t: from the first to the second point of de
+// Boor's next-to-last level, each divided by its weight. The last level
+// blends the weighted points A0, A1 and weights w0, w1 linearly, with a
+// factor that grows with t, so the derivative of A / w is a positive
+// multiple of w0 A1 - w1 A0 = w0 w1 (P1 - P0): with positive weights, the
+// direction of P1 - P0. Points closer than 1e-9 mm give no direction, as
+// at a polyline's end.
+Point3 bspline_tangent(const StepBSpline& s, std::size_t k, double t) {
+  const std::size_t p = s.degree;
+  const bool rational = !s.weights.empty();
+  const double* u = s.knots.data();
+  std::array<std::array<double, 4>, kStepMaxDegree + 1> d;
+  for (std::size_t j = 0; j <= p; ++j) {
+    const std::size_t i = k - p + j;
+    const Point3& c = s.control_points[i];
+    const double w = rational ? s.weights[i] : 1.0;
+    d[j] = {w * c[0], w * c[1], w * c[2], w};
+  }
+  for (std::size_t r = 1; r < p; ++r) {
+    for (std::size_t j = p; j >= r; --j) {
+      const std::size_t i = k - p + j;
+      const double denominator = u[i + p + 1 - r] - u[i];
+      const double alpha = denominator > 0.0 ? (t - u[i]) / denominator : 0.0;
+      for (std::size_t c = 0; c < 4; ++c) d[j][c] = (1.0 - alpha) * d[j - 1][c] + alpha * d[j][c];
+    }
+  }
+  const auto projected = [&](const std::array<double, 4>& h) {
+    return Point3{h[0] / h[3], h[1] / h[3], h[2] / h[3]};
+  };
+  return unit_or_zero(vec3::sub(projected(d[p]), projected(d[p - 1])), 1e-9);
+}
+
 // Calls visit(t) for each parameter at which sample_curve evaluates a
 // polyline from lo to hi (lo <= hi, both within its range): lo, each vertex
 // strictly between, then hi unless it is lo.
@@ -251,6 +307,43 @@ void for_bspline_breaks(const StepBSpline& s, double lo, double hi, Visit visit)
     visit(*u);
   }
   visit(hi);
+}
+
+// Calls visit(point) for the points at a + j (b - a) / n, j = 1 ... n, of
+// one interval between break values; `k` follows their span.
+template <class Visit>
+void for_interval_points(const StepBSpline& s, double a, double b, std::size_t n, std::size_t& k, Visit visit) {
+  for (std::size_t j = 1; j <= n; ++j) {
+    const double t = bspline_limit(s, a + static_cast<double>(j) * (b - a) / static_cast<double>(n));
+    k = bspline_span(s, t, k);
+    visit(eval_in_span(s, k, t));
+  }
+}
+
+// The segments of the interval [a, b]: 64, or, where 64 chords would turn
+// by more than the aim somewhere, as many more as bring the turn near the
+// aim, up to the most segments. The turn of a probe's chords, which are
+// longer, tells: on a smooth curve it shrinks in proportion to their length.
+std::size_t interval_segments(const StepBSpline& s, double a, double b) {
+  std::size_t k = bspline_span(s, bspline_limit(s, a));
+  Point3 previous = eval_in_span(s, k, bspline_limit(s, a));
+  Point3 arriving{};
+  bool have_direction = false;
+  double least_cosine = 1.0;  // of the largest turn
+  for_interval_points(s, a, b, kProbeSegments, k, [&](const Point3& p) {
+    const Point3 d = vec3::sub(p, previous);
+    const double length = vec3::norm(d);
+    previous = p;
+    if (!(length > 1e-12)) return;
+    const Point3 leaving = vec3::scale(d, 1.0 / length);
+    if (have_direction) least_cosine = std::min(least_cosine, vec3::dot(arriving, leaving));
+    arriving = leaving;
+    have_direction = true;
+  });
+  const double largest = std::acos(std::clamp(least_cosine, -1.0, 1.0)) * kDegPerRad;
+  const double wanted = std::ceil(static_cast<double>(kProbeSegments) * largest / kSampleTurnAimDeg);
+  if (!(wanted > static_cast<double>(kSegmentsPerSpan))) return kSegmentsPerSpan;
+  return std::min(kMaxSegmentsPerSpan, static_cast<std::size_t>(wanted));
 }
 
 std::size_t circle_segments(const StepCircle& c, double t0, double t1) {
@@ -351,21 +444,59 @@ double trim_parameter(const BasicCurve& curve, const Point3& q) {
   return (a + b) / 2.0;
 }
 
-std::size_t sample_count(const BasicCurve& curve, double t0, double t1) {
-  if (std::holds_alternative<StepLine>(curve)) return 2;
-  if (const auto* circle = std::get_if<StepCircle>(&curve)) return circle_segments(*circle, t0, t1) + 1;
+Point3 curve_tangent(const BasicCurve& curve, double t, bool after) {
+  return std::visit(
+      [t, after](const auto& c) -> Point3 {
+        using T = std::decay_t<decltype(c)>;
+        if constexpr (std::is_same_v<T, StepLine>) return unit_or_zero(c.vector, 0.0);
+        if constexpr (std::is_same_v<T, StepCircle>) {
+          const double a = c.angle_factor * t;
+          const Point3 along = vec3::add(vec3::scale(c.placement.x, -std::sin(a)), vec3::scale(c.placement.y, std::cos(a)));
+          return unit_or_zero(vec3::scale(along, c.angle_factor), 0.0);
+        }
+        if constexpr (std::is_same_v<T, StepPolyline>) {
+          const double last = static_cast<double>(c.vertices.size() - 2);
+          const double s = limit(t - 1.0, 0.0, last + 1.0);
+          const auto i = static_cast<std::size_t>(std::clamp(after ? std::floor(s) : std::ceil(s) - 1.0, 0.0, last));
+          return unit_or_zero(vec3::sub(c.vertices[i + 1], c.vertices[i]), 1e-12);
+        }
+        if constexpr (std::is_same_v<T, StepBSpline>) {
+          const double u = bspline_limit(c, t);
+          return bspline_tangent(c, after ? bspline_span(c, u) : bspline_span_before(c, u), u);
+        }
+      },
+      curve);
+}
+
+SampleSpacing sample_spacing(const BasicCurve& curve, double t0, double t1, std::size_t max_points) {
+  if (std::holds_alternative<StepLine>(curve)) return {2, {}};
+  if (const auto* circle = std::get_if<StepCircle>(&curve)) return {circle_segments(*circle, t0, t1) + 1, {}};
   std::size_t count = 0;
   const auto tally = [&count](double) { ++count; };
   if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
     const ParameterRange range = polyline_limits(*poly, t0, t1);
     for_polyline_parameters(range.lo, range.hi, tally);
-    return count;
+    return {count, {}};
   }
-  for_bspline_breaks(std::get<StepBSpline>(curve), std::min(t0, t1), std::max(t0, t1), tally);
-  return count > (SIZE_MAX - 1) / kSegmentsPerSpan ? SIZE_MAX : 1 + kSegmentsPerSpan * count;
+  const auto& spline = std::get<StepBSpline>(curve);
+  const double lo = std::min(t0, t1), hi = std::max(t0, t1);
+  for_bspline_breaks(spline, lo, hi, tally);
+  // The intervals are probed only when their sparsest sampling is allowed.
+  const std::size_t fewest = count > (SIZE_MAX - 1) / kSegmentsPerSpan ? SIZE_MAX : 1 + kSegmentsPerSpan * count;
+  if (fewest > max_points) return {fewest, {}};
+  SampleSpacing spacing{1, {}};
+  spacing.segments.reserve(count);
+  double a = lo;
+  for_bspline_breaks(spline, lo, hi, [&](double b) {
+    spacing.segments.push_back(interval_segments(spline, a, b));
+    spacing.count += spacing.segments.back();
+    a = b;
+  });
+  return spacing;
 }
 
-void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Point3>& out) {
+void sample_curve(const BasicCurve& curve, double t0, double t1, const SampleSpacing& spacing,
+                  std::vector<Point3>& out, std::vector<VertexTangents>& known) {
   const std::size_t first = out.size();
   if (std::holds_alternative<StepLine>(curve)) {
     out.push_back(eval_curve(curve, t0));
@@ -375,6 +506,10 @@ void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Poi
     for (std::size_t i = 0; i <= n; ++i) {
       out.push_back(eval_curve(curve, t0 + static_cast<double>(i) * (t1 - t0) / static_cast<double>(n)));
     }
+    // Along the sampling, which runs backwards when t1 < t0.
+    const double sense = t1 < t0 ? -1.0 : 1.0;
+    known.push_back({first, {}, vec3::scale(curve_tangent(curve, t0, true), sense)});
+    known.push_back({out.size() - 1, vec3::scale(curve_tangent(curve, t1, true), sense), {}});
   } else if (const auto* poly = std::get_if<StepPolyline>(&curve)) {
     // Sampled in increasing order, then turned round when t0 > t1.
     const ParameterRange range = polyline_limits(*poly, t0, t1);
@@ -384,19 +519,20 @@ void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Poi
     const auto& spline = std::get<StepBSpline>(curve);
     const double lo = std::min(t0, t1), hi = std::max(t0, t1);
     // Samples come in increasing order, so each span is found from the last.
-    double t = bspline_limit(spline, lo);
-    std::size_t k = bspline_span(spline, t);
-    out.push_back(eval_in_span(spline, k, t));
+    const double start = bspline_limit(spline, lo);
+    std::size_t k = bspline_span(spline, start);
+    out.push_back(eval_in_span(spline, k, start));
+    known.push_back({first, {}, curve_tangent(curve, lo, true)});
     double a = lo;
+    std::size_t interval = 0;
     for_bspline_breaks(spline, lo, hi, [&](double b) {
-      for (std::size_t j = 1; j <= kSegmentsPerSpan; ++j) {
-        t = bspline_limit(spline, a + static_cast<double>(j) * (b - a) / static_cast<double>(kSegmentsPerSpan));
-        k = bspline_span(spline, t, k);
-        out.push_back(eval_in_span(spline, k, t));
-      }
+      for_interval_points(spline, a, b, spacing.segments.at(interval++), k, [&](const Point3& p) { out.push_back(p); });
+      // A knot: the spans on either side may meet at an angle.
+      if (b < hi) known.push_back({out.size() - 1, curve_tangent(curve, b, false), curve_tangent(curve, b, true)});
       a = b;
     });
-    if (t0 > t1) std::reverse(out.begin() + static_cast<std::ptrdiff_t>(first), out.end());
+    known.push_back({out.size() - 1, curve_tangent(curve, hi, false), {}});
+    if (t0 > t1) reverse_tail(out, known, first);
   }
 }
 

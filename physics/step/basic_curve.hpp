@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "physics/step/entity_access.hpp"
+#include "physics/step/polyline.hpp"
 
 namespace vibrel {
 
@@ -63,16 +64,37 @@ Point3 eval_curve(const BasicCurve& curve, double t);
 // angular position of q).
 double trim_parameter(const BasicCurve& curve, const Point3& q);
 
-// The number of points sample_curve appends from t0 to t1, computed
-// without sampling and saturating, so that callers can refuse a huge
-// sampling first and size its polyline once.
-std::size_t sample_count(const BasicCurve& curve, double t0, double t1);
+// The unit tangent at parameter t, towards increasing t, of the curve just
+// after t (`after`) or just before it; the two differ only at a polyline's
+// vertex and at a B-spline's knot. Zero where the curve has no direction: an
+// edge of no length, a B-spline whose derivative vanishes.
+Point3 curve_tangent(const BasicCurve& curve, double t, bool after);
 
-// Appends to `out` the polyline from the point at t0 to the point at t1,
-// sample_count(curve, t0, t1) points: two for a line, two segments per
-// degree of arc, the polyline's vertices in between, 64 segments per
-// B-spline knot span. Polyline parameters are limited to the polyline's
-// range. The caller reserves the room.
-void sample_curve(const BasicCurve& curve, double t0, double t1, std::vector<Point3>& out);
+// How sample_curve spaces a curve's points from t0 to t1.
+struct SampleSpacing {
+  std::size_t count = 0;  // the points it appends (saturating)
+  // For a B-spline, the segments of each interval between break values, in
+  // increasing order of the parameter; empty for the other kinds.
+  std::vector<std::size_t> segments;
+};
+
+// The spacing of the points from t0 to t1, found without sampling, so that
+// callers can refuse a huge sampling first and size its polyline once: two
+// points for a line, two segments per degree of arc, the polyline's
+// vertices in between; for a B-spline, in each interval between break
+// values, 64 segments or as many more as keep the turn between successive
+// chords near a quarter of the smooth limit, at most 4096. When even
+// 64 segments an interval make more than `max_points`, the B-spline's
+// intervals are not probed and `count` alone says so.
+SampleSpacing sample_spacing(const BasicCurve& curve, double t0, double t1, std::size_t max_points);
+
+// Appends to `out` the polyline from the point at t0 to the point at t1, as
+// `spacing` (of the same curve and parameters) lays it out, and to `known`
+// the tangents of a circle or B-spline at the sampling's ends and at each
+// knot between them (lines and polylines need none: their chords are their
+// tangents). Polyline parameters are limited to the polyline's range. The
+// caller reserves the room.
+void sample_curve(const BasicCurve& curve, double t0, double t1, const SampleSpacing& spacing,
+                  std::vector<Point3>& out, std::vector<VertexTangents>& known);
 
 }  // namespace vibrel

@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdint>
 #include <numbers>
 #include <string>
 #include <vector>
@@ -32,13 +34,21 @@ BasicCurve read(const StepContext& ctx, std::uint64_t n) {
 
 // What sample_curve appends after a point already there, which must stay
 // first: a reversed sampling turns round only its own points.
+// The spacing's count is the number of points appended.
 std::vector<Point3> sampled(const BasicCurve& curve, double t0, double t1) {
   const Point3 kept{-7.0, -7.0, -7.0};
   std::vector<Point3> points{kept};
-  sample_curve(curve, t0, t1, points);
+  std::vector<VertexTangents> known;
+  const SampleSpacing spacing = sample_spacing(curve, t0, t1, SIZE_MAX);
+  sample_curve(curve, t0, t1, spacing, points, known);
   EXPECT_EQ(points.front(), kept);
+  EXPECT_EQ(points.size(), 1 + spacing.count);
   points.erase(points.begin());
   return points;
+}
+
+std::size_t sample_count(const BasicCurve& curve, double t0, double t1) {
+  return sample_spacing(curve, t0, t1, SIZE_MAX).count;
 }
 
 void expect_point(const Point3& got, const Point3& want, double tol = 1e-12) {
@@ -170,6 +180,15 @@ Point3 bezier(const std::vector<Point3>& p, double t) {
   return q;
 }
 
+// Its derivative, for the direction of the tangent.
+Point3 bezier_derivative(const std::vector<Point3>& p, double t) {
+  const double s = 1.0 - t;
+  Point3 d{};
+  const double b[] = {s * s, 2 * s * t, t * t};
+  for (int i = 0; i < 3; ++i) d = vec3::add(d, vec3::scale(vec3::sub(p[i + 1], p[i]), 3 * b[i]));
+  return vec3::scale(d, 1.0 / vec3::norm(d));
+}
+
 TEST(BasicCurve, BSplines) {
   const StepContext ctx = context_of(
       kGeometry +
@@ -179,27 +198,83 @@ TEST(BasicCurve, BSplines) {
       "#31=CARTESIAN_POINT('',(2.,0.,0.));#32=CARTESIAN_POINT('',(2.,2.,0.));#33=CARTESIAN_POINT('',(0.,2.,0.));"
       "#22=(BOUNDED_CURVE()B_SPLINE_CURVE(2,(#31,#32,#33),.UNSPECIFIED.,.F.,.F.)"
       "B_SPLINE_CURVE_WITH_KNOTS((3,3),(0.,1.),.PIECEWISE_BEZIER_KNOTS.)CURVE()GEOMETRIC_REPRESENTATION_ITEM()"
-      "RATIONAL_B_SPLINE_CURVE((1.,0.7071067811865476,1.))REPRESENTATION_ITEM(''));");
+      "RATIONAL_B_SPLINE_CURVE((1.,0.7071067811865476,1.))REPRESENTATION_ITEM(''));"
+      // A straight cubic, and one whose first two control points coincide.
+      "#23=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11,#12,#14,#15),.U.,.F.,.F.,(4,4),(0.,1.),.U.);"
+      "#24=B_SPLINE_CURVE_WITH_KNOTS('',3,(#11,#11,#13,#15),.U.,.F.,.F.,(4,4),(0.,1.),.U.);");
 
+  // Two spans that bend sharply: at least 64 segments each, as many more as
+  // keep the chords' turn well under the smooth limit.
   const BasicCurve two_spans = read(ctx, 20);
   const auto pts = sampled(two_spans, 0.0, 2.0);
-  ASSERT_EQ(pts.size(), 129u);
-  EXPECT_EQ(sample_count(two_spans, 0.0, 2.0), 129u);
+  EXPECT_GE(pts.size(), 129u);
+  EXPECT_LT(largest_turn_deg(pts), 0.75);
   expect_point(pts.front(), {0, 0, 0});
   expect_point(pts.back(), {4, 0, 0});
   const auto backwards = sampled(two_spans, 2.0, 0.0);
   EXPECT_EQ(backwards, std::vector<Point3>(pts.rbegin(), pts.rend()));
+  // A curve that hardly turns keeps 64 segments a span.
+  ASSERT_EQ(sampled(read(ctx, 23), 0.0, 1.0).size(), 65u);
 
   const BasicCurve cubic = read(ctx, 21);
-  ASSERT_EQ(sampled(cubic, 0.0, 1.0).size(), 65u);
   const std::vector<Point3> control{{0, 0, 0}, {1, 0, 0}, {2, 1, 0}, {3, 0, 0}};
-  for (double t : {0.0, 0.1, 0.5, 0.77, 1.0}) expect_point(eval_curve(cubic, t), bezier(control, t), 1e-14);
+  for (double t : {0.0, 0.1, 0.5, 0.77, 1.0}) {
+    expect_point(eval_curve(cubic, t), bezier(control, t), 1e-14);
+    for (bool after : {false, true}) expect_point(curve_tangent(cubic, t, after), bezier_derivative(control, t), 1e-14);
+  }
   expect_point(eval_curve(cubic, -3.0), control.front());
   expect_point(eval_curve(cubic, 7.0), control.back());
+  // Where the derivative vanishes the tangent is unknown.
+  EXPECT_EQ(curve_tangent(read(ctx, 24), 0.0, true), (Point3{0, 0, 0}));
 
   const BasicCurve arc = read(ctx, 22);
   for (const Point3& p : sampled(arc, 0.0, 1.0)) EXPECT_NEAR(vec3::norm(p), 2.0, 1e-12);
   expect_point(eval_curve(arc, 0.5), {std::sqrt(2.0), std::sqrt(2.0), 0.0});
+  // Square to the radius, turning anticlockwise.
+  for (double t : {0.0, 0.3, 0.5, 1.0}) {
+    const Point3 p = eval_curve(arc, t);
+    expect_point(curve_tangent(arc, t, true), {-p[1] / 2.0, p[0] / 2.0, 0.0}, 1e-12);
+  }
+}
+
+// The tangents that a sampling records: at its ends, along the sampling, and
+// on either side of each knot between them.
+TEST(BasicCurve, SampledTangents) {
+  const StepContext ctx = context_of(
+      kGeometry + "#20=B_SPLINE_CURVE_WITH_KNOTS('',1,(#11,#12,#13,#14),.U.,.F.,.F.,(2,1,1,2),(0.,1.,2.,3.),.U.);"
+                  "#21=CIRCLE('',#4,2.);");
+  const BasicCurve zigzag = read(ctx, 20);
+  const double h = 1.0 / std::sqrt(2.0);
+  for (bool backwards : {false, true}) {
+    std::vector<Point3> points;
+    std::vector<VertexTangents> known;
+    const double t0 = backwards ? 3.0 : 0.0, t1 = 3.0 - t0;
+    sample_curve(zigzag, t0, t1, sample_spacing(zigzag, t0, t1, SIZE_MAX), points, known);
+    ASSERT_EQ(points.size(), 1u + 3 * 64);
+    // Along x, up at 45 degrees, down at 45 degrees; or back the other way.
+    const std::vector<VertexTangents> want =
+        backwards ? std::vector<VertexTangents>{{0, {}, {-h, h, 0}}, {64, {-h, h, 0}, {-h, -h, 0}},
+                                                {128, {-h, -h, 0}, {-1, 0, 0}}, {192, {-1, 0, 0}, {}}}
+                  : std::vector<VertexTangents>{{0, {}, {1, 0, 0}}, {64, {1, 0, 0}, {h, h, 0}},
+                                                {128, {h, h, 0}, {h, -h, 0}}, {192, {h, -h, 0}, {}}};
+    ASSERT_EQ(known.size(), want.size()) << backwards;
+    for (std::size_t i = 0; i < want.size(); ++i) {
+      EXPECT_EQ(known[i].index, want[i].index) << backwards << " " << i;
+      expect_point(known[i].before, want[i].before);
+      expect_point(known[i].after, want[i].after);
+    }
+    EXPECT_NEAR(largest_turn_deg(points, known), 90.0, 1e-12);
+  }
+  // A circle walked backwards: its tangents point along the walk.
+  const BasicCurve circle = read(ctx, 21);
+  std::vector<Point3> points;
+  std::vector<VertexTangents> known;
+  sample_curve(circle, std::numbers::pi / 2, 0.0, sample_spacing(circle, std::numbers::pi / 2, 0.0, SIZE_MAX), points,
+               known);
+  ASSERT_EQ(known.size(), 2u);
+  EXPECT_EQ(known[1].index, points.size() - 1);
+  expect_point(known[0].after, {1, 0, 0});
+  expect_point(known[1].before, {0, -1, 0});
 }
 
 }  // namespace

@@ -159,7 +159,7 @@ bool touches_other(const std::vector<const ImportedCurve*>& members, const Impor
 std::vector<const ImportedCurve*> smooth_curves(const std::vector<ImportedCurve>& curves) {
   std::vector<const ImportedCurve*> smooth;
   for (const ImportedCurve& c : curves) {
-    if (c.points.size() >= 2 && curve_is_smooth(c.points)) smooth.push_back(&c);
+    if (c.points.size() >= 2 && curve_is_smooth(c)) smooth.push_back(&c);
   }
   return smooth;
 }

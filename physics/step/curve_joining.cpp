@@ -30,6 +30,10 @@ std::string id_text(std::uint64_t id) { return std::string("#").append(std::to_s
 
 }  // namespace
 
+double largest_turn_deg(const ImportedCurve& curve) { return largest_turn_deg(curve.points, curve.tangents); }
+
+bool curve_is_smooth(const ImportedCurve& curve) { return largest_turn_deg(curve) <= kSmoothTurnDeg; }
+
 std::optional<EndFit> end_fit(const PolylineEnds& chain, bool at_end, const PolylineEnds& candidate) {
   const PolylineEnd& junction = at_end ? chain.last : chain.first;
   const PolylineEnd* joining = nullptr;
@@ -63,12 +67,12 @@ Result<std::vector<Point3>> join_curves(const std::vector<ImportedCurve>& curves
   for (std::uint64_t id : ids) {
     const auto found = by_id.find(id);
     if (found == by_id.end()) return Failure{std::string("courbe ").append(id_text(id)).append(" absente du fichier")};
-    const double turn = largest_turn_deg(found->second->points);
+    const double turn = largest_turn_deg(*found->second);
     if (turn > kSmoothTurnDeg) {
       return Failure{std::string("la courbe ")
                          .append(id_text(id))
                          .append(" a un angle vif de ")
-                         .append(fixed(turn, 0))
+                         .append(fixed(turn, 1))
                          .append("° : elle ne peut pas être une ligne moyenne")};
     }
     pending.push_back({found->second, polyline_ends(found->second->points)});

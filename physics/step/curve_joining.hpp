@@ -24,6 +24,15 @@ struct EndFit {
   double angle_deg = 0.0;
 };
 
+// The largest turn of an imported curve, in degrees: between its chords,
+// but from its own tangents where they are known, so that only a jump of
+// the tangent (at a polyline's vertex, or where arcs, spans or segments
+// meet at an angle) counts as a corner.
+double largest_turn_deg(const ImportedCurve& curve);
+
+// Whether its largest turn is at most 2 degrees.
+bool curve_is_smooth(const ImportedCurve& curve);
+
 // The fit of a candidate at the chain's end (`at_end`) or start: by the
 // candidate's start when it lies within the tolerance, else by its end;
 // absent when neither does.

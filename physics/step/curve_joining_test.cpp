@@ -33,7 +33,7 @@ TEST(CurveJoining, Refusals) {
   } cases[] = {
       {{}, "aucune courbe choisie"},
       {{9}, "courbe #9 absente du fichier"},
-      {{5, 9}, "la courbe #5 a un angle vif de 3° : elle ne peut pas être une ligne moyenne"},
+      {{5, 9}, "la courbe #5 a un angle vif de 3.0° : elle ne peut pas être une ligne moyenne"},
       {{1, 2}, "#2 ne se raccorde pas aux autres courbes choisies (écart de plus de 0.02 mm)"},
       {{1, 2, 4}, "angle de 90.0° entre #4 et les courbes voisines : le raccord doit être tangent"},
       {{2, 1, 3}, "#1, #3 ne se raccorde pas aux autres courbes choisies (écart de plus de 0.02 mm)"},

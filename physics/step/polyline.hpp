@@ -2,6 +2,7 @@
 // Measures of a polyline (a list of points in millimetres): its length, the
 // directions of its segments, its largest turn, its end tangents.
 #include <cstddef>
+#include <span>
 #include <vector>
 
 #include "physics/model/point3.hpp"
@@ -19,12 +20,28 @@ double polyline_length(const std::vector<Point3>& points);
 // repeated points give none.
 std::vector<Point3> segment_directions(const std::vector<Point3>& points);
 
-// The largest angle in degrees between consecutive segment directions
-// (0 with fewer than two); a polyline that doubles back turns by 180.
-double largest_turn_deg(const std::vector<Point3>& points);
+// A vertex of a sampled curve where the curve's own unit tangents are known
+// on either side, in the order of the points: where its spans, pieces or
+// segments meet, and at its ends. Elsewhere a chord stands for the tangent;
+// so does the chord on a side whose tangent is zero (unknown).
+struct VertexTangents {
+  std::size_t index = 0;
+  Point3 before{};  // arriving at the vertex
+  Point3 after{};   // leaving it
+};
 
-// Whether the largest turn is at most 2 degrees.
-bool curve_is_smooth(const std::vector<Point3>& points);
+// The largest angle in degrees between consecutive segment directions
+// (0 with fewer than two); a polyline that doubles back turns by 180. At a
+// vertex listed in `known` (by increasing index) the angle is that between
+// the tangents on either side instead: a sampled curve has a corner only
+// where its tangent jumps, and the chords next to a vertex only approach the
+// tangents there.
+double largest_turn_deg(const std::vector<Point3>& points, std::span<const VertexTangents> known = {});
+
+// Turns round points[first..] in place, with the entries of `known` from
+// the first whose index is at least `first` (each entry's tangents swap
+// sides and change sign).
+void reverse_tail(std::vector<Point3>& points, std::vector<VertexTangents>& known, std::size_t first);
 
 // The unit vector from an end into the polyline, towards the first point
 // farther than 1e-9 mm from that end; zero when there is none. `points` is

@@ -32,12 +32,12 @@ std::optional<Failure> spend_points(ImportBudget& budget, std::size_t count) {
   return std::nullopt;
 }
 
-// A sampling of a basic curve from t0 to t1, and its point count.
+// A sampling of a basic curve from t0 to t1, and how its points are spaced.
 struct Sampling {
   const BasicCurve* curve = nullptr;
   double t0 = 0.0;
   double t1 = 0.0;
-  std::size_t count = 0;
+  SampleSpacing spacing;
 };
 
 // What one import has read, by instance number. Composites can name a curve
@@ -56,8 +56,8 @@ const Result<BasicCurve>& basic_curve(WireReading& r, std::uint64_t n) {
   return found->second;
 }
 
-Result<Sampling> sampling_of(const BasicCurve& curve, double t0, double t1) {
-  return Sampling{&curve, t0, t1, sample_count(curve, t0, t1)};
+Result<Sampling> sampling_of(const ImportBudget& budget, const BasicCurve& curve, double t0, double t1) {
+  return Sampling{&curve, t0, t1, sample_spacing(curve, t0, t1, budget.points)};
 }
 
 Result<Sampling> trimmed_sampling(WireReading& r, std::uint64_t n, const StepList& params) {
@@ -81,7 +81,7 @@ Result<Sampling> trimmed_sampling(WireReading& r, std::uint64_t n, const StepLis
       return instance_error(n, "arc de cercle de plus d'un tour");
     }
   }
-  return sampling_of(*basis, *t1, *t2);
+  return sampling_of(r.budget, *basis, *t1, *t2);
 }
 
 // The sampling of trimmed or basic curve n.
@@ -94,7 +94,7 @@ const Result<Sampling>& leaf_sampling(WireReading& r, std::uint64_t n, std::stri
   const Result<BasicCurve>& curve = basic_curve(r, n);
   if (!curve) return r.samplings.emplace(n, Failure{curve.error()}).first->second;
   const ParameterRange range = curve_range(*curve);
-  return r.samplings.emplace(n, sampling_of(*curve, range.lo, range.hi)).first->second;
+  return r.samplings.emplace(n, sampling_of(r.budget, *curve, range.lo, range.hi)).first->second;
 }
 
 // A wire curve is planned before any of its points is written: the
@@ -113,7 +113,7 @@ struct CurvePlan {
     CloseReversedSegment,
     CloseComposite
   };
-  std::vector<Sampling> samplings;
+  std::vector<const Sampling*> samplings;  // kept by the reading
   std::vector<Step> steps;
   std::size_t points = 0;  // the sum of the sampling counts
 };
@@ -155,15 +155,35 @@ std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned dept
   }
   const Result<Sampling>& sampling = leaf_sampling(r, n, *kind);
   if (!sampling) return Failure{sampling.error()};
-  if (auto error = spend_points(r.budget, sampling->count)) return error;
-  plan.samplings.push_back(*sampling);
+  if (auto error = spend_points(r.budget, sampling->spacing.count)) return error;
+  plan.samplings.push_back(&*sampling);
   plan.steps.push_back(CurvePlan::Step::Sample);
-  plan.points += sampling->count;
+  plan.points += sampling->spacing.count;
   return std::nullopt;
 }
 
-std::vector<Point3> build_polyline(const CurvePlan& plan) {
-  std::vector<Point3> points;
+// Leaves out the first point of a segment, which lies on the last point
+// before it: the point kept there takes over the segment's tangent.
+void drop_joined_point(std::vector<Point3>& points, std::vector<VertexTangents>& known, std::size_t dropped) {
+  points.erase(points.begin() + static_cast<std::ptrdiff_t>(dropped));
+  auto at = std::lower_bound(known.begin(), known.end(), dropped,
+                             [](const VertexTangents& t, std::size_t i) { return t.index < i; });
+  if (at != known.end() && at->index == dropped) {
+    if (at != known.begin() && (at - 1)->index == dropped - 1) {
+      (at - 1)->after = at->after;
+      at = known.erase(at);
+    } else {
+      at->index = dropped - 1;
+      at->before = {};
+      ++at;
+    }
+  }
+  for (; at != known.end(); ++at) --at->index;
+}
+
+ImportedCurve build_curve(const CurvePlan& plan, std::uint64_t id) {
+  ImportedCurve curve{{}, id, {}};
+  std::vector<Point3>& points = curve.points;
   points.reserve(plan.points);
   std::vector<std::size_t> begun;  // where each open composite and segment began, innermost last
   std::size_t next = 0;
@@ -174,20 +194,20 @@ std::vector<Point3> build_polyline(const CurvePlan& plan) {
         begun.push_back(points.size());
         break;
       case CurvePlan::Step::Sample: {
-        const Sampling& s = plan.samplings[next++];
-        sample_curve(*s.curve, s.t0, s.t1, points);
+        const Sampling& s = *plan.samplings[next++];
+        sample_curve(*s.curve, s.t0, s.t1, s.spacing, points, curve.tangents);
         break;
       }
       case CurvePlan::Step::CloseSegment:
       case CurvePlan::Step::CloseReversedSegment: {
         const std::size_t segment = begun.back();
         begun.pop_back();
-        const auto first = points.begin() + static_cast<std::ptrdiff_t>(segment);
-        if (step == CurvePlan::Step::CloseReversedSegment) std::reverse(first, points.end());
+        if (step == CurvePlan::Step::CloseReversedSegment) reverse_tail(points, curve.tangents, segment);
         // Segments that meet keep one point at the junction, the one that
         // came first; a gap stays as a step.
-        if (segment > begun.back() && first != points.end() && vec3::distance(*(first - 1), *first) < kSegmentJoinMm) {
-          points.erase(first);
+        if (segment > begun.back() && segment < points.size() &&
+            vec3::distance(points[segment - 1], points[segment]) < kSegmentJoinMm) {
+          drop_joined_point(points, curve.tangents, segment);
         }
         break;
       }
@@ -196,7 +216,7 @@ std::vector<Point3> build_polyline(const CurvePlan& plan) {
         break;
     }
   }
-  return points;
+  return curve;
 }
 
 }  // namespace
@@ -224,7 +244,7 @@ Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint6
   WireReading reading{context, budget};
   CurvePlan plan;
   if (auto error = plan_curve(reading, n, depth, plan)) return *std::move(error);
-  return build_polyline(plan);
+  return build_curve(plan, n).points;
 }
 
 Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
@@ -277,11 +297,9 @@ Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
       if (!first_error) first_error = std::move(error);
       continue;
     }
-    std::vector<Point3> points = build_polyline(plan);
-    const double length = polyline_length(points);
-    if (points.size() >= 2 && std::isfinite(length) && length > 0.0) {
-      curves.push_back(ImportedCurve{std::move(points), m});
-    }
+    ImportedCurve curve = build_curve(plan, m);
+    const double length = polyline_length(curve.points);
+    if (curve.points.size() >= 2 && std::isfinite(length) && length > 0.0) curves.push_back(std::move(curve));
   }
   if (!curves.empty()) return curves;
   if (first_error) return *first_error;

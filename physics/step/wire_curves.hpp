@@ -14,6 +14,10 @@ namespace vibrel {
 struct ImportedCurve {
   std::vector<Point3> points;  // millimetres; at least two, of positive length
   std::uint64_t id = 0;        // the set member's instance number
+  // The curve's own tangents where its arcs and B-spline spans end or meet,
+  // by increasing index; between them the polyline samples smooth pieces.
+  // Empty for a curve that is its polyline.
+  std::vector<VertexTangents> tangents{};
 };
 
 // Composite curves nest at most this deep below a set member.

@@ -232,6 +232,25 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
   ASSERT_FALSE(big);
   EXPECT_EQ(big.error(), "trop de courbes à lire dans ce fichier (plus de 200000)");
 
+  // Spans that each turn back on themselves take the most segments, and
+  // 3000 of them more points than an import may sample: refused before a
+  // point is written.
+  std::string back_and_forth, back_refs, multiplicities = "3";
+  for (int i = 0; i < 3000; ++i) {
+    back_and_forth +=
+        cat({"#", std::to_string(1000 + i), "=CARTESIAN_POINT('',(", std::to_string(i / 2 + 2 * (i % 2)), ".,0.,0.));"});
+    back_refs += cat({i ? ",#" : "#", std::to_string(1000 + i)});
+  }
+  std::string knot_values = "0.";
+  for (int k = 1; k <= 2998; ++k) {
+    multiplicities += k < 2998 ? ",1" : ",3";
+    knot_values += cat({",", std::to_string(k), "."});
+  }
+  const auto cusps = import_body(cat({back_and_forth, "#50=B_SPLINE_CURVE_WITH_KNOTS('',2,(", back_refs, "),.U.,.F.,.F.,(",
+                                      multiplicities, "),(", knot_values, "),.U.);#20=GEOMETRIC_CURVE_SET('',(#50));"}));
+  ASSERT_FALSE(cusps);
+  EXPECT_EQ(cusps.error(), "trop de points à échantillonner dans ce fichier (plus de 10000000)");
+
   // A line of 10^300 mm imports, but cannot be resampled.
   const auto huge = import_body("#40=LINE('',#1,#41);#41=VECTOR('',#3,1E300);#20=GEOMETRIC_CURVE_SET('',(#40));");
   ASSERT_TRUE(huge) << huge.error();
@@ -250,8 +269,9 @@ TEST(WireCurves, HostileFilesEndWithATextOrABoundedResult) {
 
 // One edge of READINGS.txt: the reading of an independent CAD kernel.
 struct Reading {
+  double exact_length;
   Point3 from, to;
-  std::size_t points;
+  std::size_t points;  // sampled with 64 segments a B-spline span
   double length;
 };
 
@@ -268,10 +288,11 @@ std::vector<Reading> readings_of(const std::string& file) {
     if (!inside) continue;
     if (line.rfind("  edge", 0) != 0) break;
     Reading r{};
-    const auto from = line.find("from (");
-    if (from == std::string::npos) break;
-    std::sscanf(line.c_str() + from, "from (%lf, %lf, %lf) to (%lf, %lf, %lf)  sampled %zu pts len %lf", &r.from[0],
-                &r.from[1], &r.from[2], &r.to[0], &r.to[1], &r.to[2], &r.points, &r.length);
+    const auto len = line.find(" len ");
+    if (len == std::string::npos) break;
+    std::sscanf(line.c_str() + len, " len %lf mm  from (%lf, %lf, %lf) to (%lf, %lf, %lf)  sampled %zu pts len %lf",
+                &r.exact_length, &r.from[0], &r.from[1], &r.from[2], &r.to[0], &r.to[1], &r.to[2], &r.points,
+                &r.length);
     readings.push_back(r);
   }
   return readings;
@@ -292,13 +313,21 @@ TEST(WireCurves, FixturesAgreeWithAnIndependentReader) {
       for (std::size_t e = 0; e < readings.size(); ++e) {
         const auto& points = (*curves)[e].points;
         const Reading& r = readings[e];
-        EXPECT_EQ(points.size(), r.points) << file << " edge " << e + 1;
         for (int i = 0; i < 3; ++i) {
           EXPECT_NEAR(points.front()[i], r.from[i], 1e-6) << file << " edge " << e + 1;
           EXPECT_NEAR(points.back()[i], r.to[i], 1e-6) << file << " edge " << e + 1;
         }
-        // The readings carry six decimals: the length agrees to their last digit.
-        EXPECT_NEAR(polyline_length(points), r.length, 5e-7) << file << " edge " << e + 1;
+        const double length = polyline_length(points);
+        if (points.size() == r.points) {
+          // The readings carry six decimals: the length agrees to their last digit.
+          EXPECT_NEAR(length, r.length, 5e-7) << file << " edge " << e + 1;
+        } else {
+          // A span whose 64 chords turn too much is sampled more densely:
+          // closer to the true length, which no inscribed polygon exceeds.
+          EXPECT_GT(points.size(), r.points) << file << " edge " << e + 1;
+          EXPECT_LT(std::fabs(length - r.exact_length), std::fabs(r.length - r.exact_length)) << file;
+          EXPECT_LE(length, r.exact_length + 5e-7) << file << " edge " << e + 1;
+        }
       }
     }
   }

@@ -78,6 +78,8 @@ export const importCurvesDialog = (reply) => new Promise((resolve) => buildDialo
 
 function buildDialog(reply, resolve) {
   const { name, curves, proposals } = reply;
+  // Why nothing is proposed, when the back end refused to search.
+  const noChoice = reply.proposals_refused ? `${sentence(reply.proposals_refused)} ${NO_CURVE}` : NO_CURVE;
   const first = proposals[0];
   // A Set keeps its ids in the order they entered it.
   const state = {
@@ -154,9 +156,10 @@ function buildDialog(reply, resolve) {
     views.push(view);
     showChoice(view);
   }
-  // The curves under the markers; appended in place as they come.
+  // The curves under the markers; appended in place as they come. The heel
+  // over the tip, where a line ends above its start (a helix of whole turns).
   const drawn = svgElement('g');
-  top.append(drawn, heel, tip);
+  top.append(drawn, tip, heel);
   // A file of many curves is drawn over several frames, so the page never
   // stalls; the choice and the joins do not wait for it.
   let added = 0;
@@ -274,7 +277,7 @@ function buildDialog(reply, resolve) {
     let line = [];
     let message = '';
     if (state.chosen.size === 0) {
-      message = NO_CURVE;
+      message = noChoice;
     } else {
       try {
         line = await joinStep([...state.chosen], state.reverse);

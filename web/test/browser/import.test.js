@@ -8,6 +8,7 @@ import { copyFileSync, mkdtempSync, writeFileSync } from 'node:fs';
 import { tmpdir } from 'node:os';
 import { fileURLToPath } from 'node:url';
 import { artifactPath, scriptDialogs, usingStub, waitForUpdate } from '../support/host.js';
+import { arcSpan, segmentChain, stepFile, threeSpanCircle, writeStep } from '../support/step-files.js';
 import { browserSuite } from '../support/suite.js';
 
 const testdata = fileURLToPath(new URL('../../../physics/step/testdata/', import.meta.url));
@@ -32,6 +33,56 @@ const pageErrors = (s) => s.errors.filter((e) => !e.includes('status of 400'));
 
 /** Waits until the dialog's latest join has been answered and drawn. */
 const joined = (page, ids) => page.locator('#importer .facts .v', { hasText: new RegExp(`^${ids.map((id) => `#${id}`).join(' \\+ ')}$`) }).waitFor();
+
+/** A 120-degree arc of radius 50 mm, one rational span trimmed by its parameters, as CAD programs write arcs. */
+function arcFile() {
+  const file = stepFile();
+  const arc = file.member(file.trimmed(arcSpan(file, [0, 0, 0], 50, 0, (2 * Math.PI) / 3), 0, (2 * Math.PI) / 3));
+  return { path: writeStep('arc120.step', file), arc };
+}
+
+/** The same arc, a circle of radius 30 mm in three spans, and a polyline with a corner of 3 degrees. */
+function arcsFile() {
+  const file = stepFile();
+  const arc = file.member(file.trimmed(arcSpan(file, [0, 0, 0], 50, 0, (2 * Math.PI) / 3), 0, (2 * Math.PI) / 3));
+  const circle = file.member(threeSpanCircle(file, [120, 0, 5], 30));
+  const bend = Math.tan((3 * Math.PI) / 180);
+  const corner = file.member(file.polyline([[0, -80, 0], [40, -80, 0], [80, -80 + 40 * bend, 0]]));
+  return { path: writeStep('arcs.step', file), arc, circle, corner };
+}
+
+/** One tangent chain of `count` segments turning `turnDeg` each, the i-th 2.003 + i/100 mm long; their ids in order. */
+const chainLength = (i) => 2.003 + i / 100;
+function chainFile(count, turnDeg) {
+  const file = stepFile();
+  const ids = segmentChain(file, count, turnDeg, chainLength);
+  return { path: writeStep(`chain${count}.step`, file), ids };
+}
+
+/** Where on the page a point of the top view is drawn. */
+async function onPage(page, [x, y]) {
+  return dialog(page)
+    .locator('svg.top')
+    .evaluate((svg, p) => {
+      const at = new DOMPoint(p[0], p[1]).matrixTransform(svg.getScreenCTM());
+      return [at.x, at.y];
+    }, [x, y]);
+}
+
+/** The colour of the page's pixel at (x, y), as "rgb(r, g, b)". */
+async function pixel(page, [x, y]) {
+  const png = (await page.screenshot({ clip: { x: Math.round(x), y: Math.round(y), width: 1, height: 1 } })).toString('base64');
+  return page.evaluate(async (data) => {
+    const image = new Image();
+    image.src = `data:image/png;base64,${data}`;
+    await image.decode();
+    const canvas = new OffscreenCanvas(1, 1);
+    const ctx = canvas.getContext('2d');
+    ctx.drawImage(image, 0, 0);
+    const [r, g, b] = ctx.getImageData(0, 0, 1, 1).data;
+    return `rgb(${r}, ${g}, ${b})`;
+  }, png);
+}
 
 browserSuite('STEP import dialogs', (open, host) => {
   const skip = usingStub && 'needs the real back end';
@@ -291,5 +342,171 @@ browserSuite('STEP import dialogs', (open, host) => {
     await answered;
     assert.equal(await dialog(page).count(), 0);
     assert.deepEqual(s.errors, []);
+  });
+  test('arcs written as rational spline spans are smooth and join; a 3-degree corner is refused with its angle', { skip }, async () => {
+    const s = await open();
+    const { page } = s;
+    const one = arcFile();
+    await scriptDialogs(host(), [one.path]);
+    await importButton(page).click();
+    await joined(page, [one.arc]);
+    assert.deepEqual(await dialog(page).locator('.choices button').allInnerTexts(), [`Vibrel 1 · #${one.arc} · 104.7 mm`]);
+    assert.equal(await row(page, one.arc).locator('td.note').innerText(), '');
+    assert.equal(await dialog(page).locator('polyline.curve.corner').count(), 0);
+    // 100π/3 mm along a radius of 50 mm, from 0 to 120 degrees, resampled
+    // as 210 equal chords of at most 0.5 mm.
+    assert.equal(await factValue(page, 'longueur développée'), `${(100 * 210 * Math.sin(Math.PI / 630)).toFixed(2)} mm`);
+    assert.equal(await factValue(page, 'talon'), '50.00 ; 0.00 ; 0.00 mm');
+    assert.equal(await factValue(page, 'bout'), '-25.00 ; 43.30 ; 0.00 mm');
+    assert.equal(await dialog(page).getByRole('button', { name: 'Importer', exact: true }).isDisabled(), false);
+    await page.screenshot({ path: artifactPath('import-rational-arc.png') });
+    await page.keyboard.press('Escape');
+
+    const three = arcsFile();
+    await scriptDialogs(host(), [three.path]);
+    await importButton(page).click();
+    await dialog(page).locator('.file').waitFor();
+    assert.deepEqual(await dialog(page).locator('table.curves tbody td.note').allInnerTexts(), ['', '', 'angle vif']);
+    assert.equal(await dialog(page).locator('polyline.curve.corner').count(), 1);
+    // The circle is the longest smooth curve: proposed and joined alone,
+    // 60π mm long, and resampled as 377 equal chords of at most 0.5 mm.
+    await joined(page, [three.circle]);
+    assert.equal(await factValue(page, 'longueur développée'), `${(60 * 377 * Math.sin(Math.PI / 377)).toFixed(2)} mm`);
+    await row(page, three.circle).locator('input').uncheck();
+    await row(page, three.corner).locator('input').check();
+    await dialog(page)
+      .locator('.callout.error', { hasText: `La courbe #${three.corner} a un angle vif de 3.0° : elle ne peut pas être une ligne moyenne.` })
+      .waitFor();
+    assert.ok(await dialog(page).getByRole('button', { name: 'Importer', exact: true }).isDisabled());
+    assert.deepEqual(pageErrors(s), []);
+  });
+
+  test('the curve table shows its seven columns whole at 1600 × 960 and wider, and scrolls sideways where a narrow window cuts it', { skip }, async () => {
+    const s = await open();
+    const { page } = s;
+    const { path } = arcsFile();
+    await scriptDialogs(host(), [path]);
+    await importButton(page).click();
+    await dialog(page).locator('table.curves tbody tr').nth(2).waitFor();
+    const box = dialog(page).locator('.tablebox');
+    // Each cell as wide as its text, the table as wide as its box. (The
+    // desktop window's tests see the scrollbar itself: this browser hides
+    // every scrollbar.)
+    const measure = () =>
+      box.evaluate((el) => ({
+        cut: [...el.querySelectorAll('th, td')].filter((c) => c.scrollWidth > c.clientWidth).map((c) => c.textContent),
+        overflow: el.scrollWidth - el.clientWidth,
+      }));
+    for (const [width, height] of [[1600, 960], [1920, 1080], [2560, 1440]]) {
+      await page.setViewportSize({ width, height });
+      assert.deepEqual(await measure(), { cut: [], overflow: 0 }, `${width} × ${height}`);
+    }
+    await page.setViewportSize({ width: 1600, height: 960 });
+    assert.deepEqual(await dialog(page).locator('table.curves th').allInnerTexts(), [
+      '',
+      'courbe',
+      'longueur [mm]',
+      'z [mm]',
+      'début x ; y ; z [mm]',
+      'fin x ; y ; z [mm]',
+      '',
+    ]);
+    await page.screenshot({ path: artifactPath('import-table-1600.png') });
+    // Narrower, the box scrolls sideways to the last column.
+    await page.setViewportSize({ width: 1100, height: 800 });
+    assert.ok((await measure()).overflow > 0, 'the table fits at 1100 pixels');
+    const scrolled = await box.evaluate((el) => {
+      el.scrollLeft = el.scrollWidth;
+      return el.scrollLeft + el.clientWidth - el.scrollWidth;
+    });
+    assert.equal(scrolled, 0);
+    assert.deepEqual(pageErrors(s), []);
+  });
+
+  test('too many smooth curves to search: the dialog says why nothing is proposed', { skip }, async () => {
+    const s = await open();
+    const { page } = s;
+    const { path, ids } = chainFile(400, 0);
+    await scriptDialogs(host(), [path]);
+    await importButton(page).click();
+    await dialog(page)
+      .locator('.callout.error', { hasText: 'Trop de courbes lisses pour proposer une ligne moyenne (400, au plus 256). Aucune courbe choisie.' })
+      .waitFor();
+    assert.equal(await dialog(page).locator('.choices button').count(), 0);
+    // The curves themselves can still be chosen.
+    await row(page, ids[0]).locator('input').check();
+    await joined(page, [ids[0]]);
+    assert.equal(await dialog(page).locator('.callout.error').isHidden(), true);
+    assert.deepEqual(pageErrors(s), []);
+  });
+
+  test('200 proposals scroll in their own box, in order, and the closing row stays in sight and answers', { skip }, async () => {
+    const s = await open();
+    const { page } = s;
+    const { path, ids } = chainFile(200, 1);
+    await scriptDialogs(host(), [path]);
+    await importButton(page).click();
+    const proposals = dialog(page).locator('.choices button');
+    await proposals.nth(200).waitFor();
+    // Each curve alone, longest first (the last added is the longest), then the whole chain.
+    const labels = await proposals.allInnerTexts();
+    assert.equal(labels.length, 201);
+    const longestFirst = [...ids].reverse();
+    labels.slice(0, 200).forEach((label, i) => {
+      assert.equal(label, `Vibrel ${i + 1} · #${longestFirst[i]} · ${chainLength(199 - i).toFixed(1)} mm`);
+    });
+    const total = ids.reduce((sum, _, i) => sum + chainLength(i), 0);
+    assert.equal(labels[200], `Bout à bout · ${ids.map((id) => `#${id}`).join(' + ')} · ${total.toFixed(1)} mm`);
+    await joined(page, [longestFirst[0]]);
+
+    const choices = dialog(page).locator('.choices');
+    const scroll = await choices.evaluate((el) => ({ height: el.clientHeight, content: el.scrollHeight }));
+    assert.ok(scroll.content > scroll.height + 100, `the proposals do not scroll: ${JSON.stringify(scroll)}`);
+    // The closing row lies below the proposals, inside the window, and its
+    // buttons are what a click there meets.
+    const [card, list, closing] = await Promise.all(
+      [dialog(page).locator('.card'), choices, dialog(page).locator('.card > .hrow')].map((l) => l.boundingBox()),
+    );
+    assert.ok(list.y + list.height <= closing.y, 'the proposals end above the closing row');
+    assert.ok(closing.y + closing.height <= card.y + card.height && card.y + card.height <= 960, 'the closing row is in sight');
+    for (const name of ['Annuler', 'Importer']) {
+      const button = dialog(page).getByRole('button', { name, exact: true });
+      const b = await button.boundingBox();
+      const hit = await page.evaluate(([x, y]) => document.elementFromPoint(x, y)?.textContent, [b.x + b.width / 2, b.y + b.height / 2]);
+      assert.equal(hit, name);
+    }
+    // The whole chain, at the end of the list.
+    await proposals.nth(200).click();
+    await joined(page, ids);
+    await page.screenshot({ path: artifactPath('import-chain-200.png') });
+    const from = s.updates.length;
+    await dialog(page).getByRole('button', { name: 'Importer', exact: true }).click();
+    assert.equal(await dialog(page).count(), 0);
+    const sent = await waitForUpdate(s.updates, (u) => u.params.form === 'Imported', { from });
+    assert.equal(sent.params.imported_from, `chain200.step, ${ids.map((id) => `#${id}`).join(' + ')}`);
+    assert.deepEqual(pageErrors(s), []);
+  });
+
+  test('a helix of one turn ends above its start: the heel\'s circle is drawn over the tip\'s square', { skip }, async () => {
+    const s = await open();
+    const { page } = s;
+    const file = stepFile();
+    const turn = [];
+    for (let i = 0; i <= 360; i += 1) {
+      const a = (i * Math.PI) / 180;
+      turn.push([20 * Math.cos(a), 20 * Math.sin(a), (10 * i) / 360]);
+    }
+    const helix = file.member(file.polyline(turn));
+    await scriptDialogs(host(), [writeStep('helix.step', file)]);
+    await importButton(page).click();
+    await joined(page, [helix]);
+    // Both ends at (20, 0) seen from above, 10 mm apart in height.
+    assert.equal(await factValue(page, 'talon'), '20.00 ; 0.00 ; 0.00 mm');
+    assert.match(await factValue(page, 'bout'), /^20\.00 ; -?0\.00 ; 10\.00 mm$/);
+    const fill = (cls) => dialog(page).locator(`svg.top .${cls}`).evaluate((el) => getComputedStyle(el).fill);
+    const [heel, tip] = [await fill('heel'), await fill('tip')];
+    assert.notEqual(heel, tip);
+    assert.equal(await pixel(page, await onPage(page, [20, 0])), heel);
+    assert.deepEqual(pageErrors(s), []);
   });
 });
