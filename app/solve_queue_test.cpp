@@ -43,6 +43,7 @@ struct Rig {
             {
               std::lock_guard lock(r.mutex);
               r.solves.push_back({p.key, p.tag, Clock::now()});
+              r.changed.notify_all();
             }
             std::this_thread::sleep_for(r.solve_time);
             if (p.key.starts_with("fail")) return nullptr;
@@ -68,6 +69,11 @@ struct Rig {
   bool wait_generation(std::uint64_t generation, std::chrono::milliseconds limit = 3000ms) {
     std::unique_lock lock(mutex);
     return changed.wait_for(lock, limit, [&] { return !announced.empty() && announced.back() >= generation; });
+  }
+
+  bool wait_solves_started(std::size_t count, std::chrono::milliseconds limit = 3000ms) {
+    std::unique_lock lock(mutex);
+    return changed.wait_for(lock, limit, [&] { return solves.size() >= count; });
   }
 
   std::size_t solve_count() {
@@ -139,7 +145,7 @@ TEST(SolveQueue, FailedSolveIsNotRetriedForItsKey) {
 TEST(SolveQueue, KeyChangeDuringSolveStaysPendingAndInvalidKeyChangesNothing) {
   auto rig = Rig::start(150ms);
   rig->request("a", 1);
-  std::this_thread::sleep_for(50ms);  // the solve of "a" is running
+  ASSERT_TRUE(rig->wait_solves_started(1));  // the solve of "a" is running
   rig->request("b", 2);
   ASSERT_TRUE(rig->wait_generation(1));
   auto held = rig->queue.request(FakeParams{"?", 9}, std::nullopt);
