@@ -5,6 +5,7 @@
 
 #include <csignal>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 #include <filesystem>
 #include <fstream>
@@ -110,6 +111,16 @@ TEST(ExportReport, InvalidSectionAfterTheFolderWasChosen) {
   p.shape = Shape::Triangle;
   p.tri = {1, 1, 5};  // no such triangle
   EXPECT_EQ(export_report(host, p, folder.path), "échec : section invalide");
+  // Outlines of no area: nothing "nan" reaches a PDF.
+  for (const auto& no_area : std::vector<std::function<void(Params&)>>{
+           [](Params& q) { q.shape = Shape::Rectangle, q.rect = {0, 5}; },
+           [](Params& q) { q.shape = Shape::Round, q.round_d = 0; },
+           [](Params& q) { q.shape = Shape::Ellipse, q.ellipse = {0.35, 0}; },
+           [](Params& q) { q.shape = Shape::Regular, q.regular_n = 2; }}) {
+    Params q = arc();
+    no_area(q);
+    EXPECT_EQ(export_report(host, q, folder.path), "échec : section invalide");
+  }
   EXPECT_TRUE(folder.names().empty());
   export_report(host, p, std::nullopt);
   EXPECT_EQ(host.shell.dialogs_asked().back().start_folder, folder.path);
