@@ -1,10 +1,8 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
 #include <cmath>
-#include <csignal>
 #include <cstdio>
 #include <functional>
 #include <tuple>
@@ -170,16 +168,9 @@ TEST(ExportReport, AFailedWriteLeavesTheEarlierFilesWholeAndNoTemporaryFile) {
   export_report(host, arc(), folder.path, stamp, "premier");
   const std::string json_before = read_file(folder.json_file());
   const std::string pdf_before = read_file(folder.pdf_file());
-  // Files of this process may not grow beyond 4 KiB: both writes fail part
-  // way, as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string reply = export_report(host, arc(), folder.path, stamp, "second");
-  setrlimit(RLIMIT_FSIZE, &saved);
+  // Both writes fail part way, as on a full disk.
+  std::string reply;
+  testing::with_small_file_limit([&] { reply = export_report(host, arc(), folder.path, stamp, "second"); });
   EXPECT_EQ(reply, "échec : File too large");
   EXPECT_EQ(read_file(folder.json_file()), json_before);
   EXPECT_EQ(read_file(folder.pdf_file()), pdf_before);

@@ -2,11 +2,9 @@
 
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
-#include <csignal>
 #include <filesystem>
 #include <functional>
 #include <optional>
@@ -249,19 +247,6 @@ TEST(WriteReplacing, EachKindOfTargetAsAnOrdinaryUser) {
   }
 }
 
-// Files of this process may not grow beyond 4 KiB while `body` runs: a write
-// fails part way, as on a full disk.
-void with_small_file_limit(const std::function<void()>& body) {
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  body();
-  setrlimit(RLIMIT_FSIZE, &saved);
-}
-
 TEST(WriteReplacing, AWriteThatFailsPartWayLeavesTheOldFileWholeAndNoHiddenFile) {
   TempFolder temp{"write"};
   give_to_ordinary_user(temp.path);
@@ -274,7 +259,7 @@ TEST(WriteReplacing, AWriteThatFailsPartWayLeavesTheOldFileWholeAndNoHiddenFile)
     std::string reply;
     {
       AsOrdinaryUser as_user;
-      with_small_file_limit([&] {
+      testing::with_small_file_limit([&] {
         const Result<void> written = write_replacing(folder / "r.json", std::as_bytes(std::span(large)));
         reply = written ? "" : written.error();
       });
