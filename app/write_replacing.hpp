@@ -21,7 +21,8 @@
 namespace vibrel {
 
 // Done, or the system's message. A failure leaves an existing target byte for
-// byte as it was and no hidden file behind.
+// byte as it was and no hidden file behind; only when the target is written
+// in place can an error of the disk itself stop it half way.
 Result<void> write_replacing(const std::filesystem::path& target, std::span<const std::byte> bytes);
 
 }  // namespace vibrel
