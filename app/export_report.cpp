@@ -59,8 +59,7 @@ Report fill_report(const Params& p, const ModelState& state, SnapshotSound&& sou
   r.bending = bending_rows(p, m);
   r.torsion = m.torsion_hz;
   r.fe = fe_mode_rows(m);
-  // The motion comes from the very solution whose modes the model carries,
-  // however many solutions the worker has stored since.
+  // The motion comes from the very solution whose modes the model carries.
   if (state.solution) r.motion = report_motion(p, m, *state.solution, length);
   r.strike_response = strike_response(m.doublet_members);
   for (const ResponsePoint& pt : sound.response) r.frequency_response.push_back({std::pow(10.0, pt.x), pt.level, pt.phase});
@@ -85,7 +84,14 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
   const std::optional<std::filesystem::path> folder =
       ask_folder(shell, app, {shell::FileDialog::Kind::Folder, "Dossier du rapport", std::nullopt, "", std::nullopt});
   if (!folder) return "";
-  const ModelState state = model_for_params(app, params);
+  // The reply gives the two paths on two lines: a folder whose name holds a
+  // line feed would make it read as other paths.
+  if (folder->native().find('\n') != std::string::npos) {
+    return "échec : dossier invalide : son nom contient un saut de ligne";
+  }
+  // One vibrel throughout: the modes, the motion and the sound all come from
+  // a solution of these very settings, solved here if none is held.
+  const ModelState state = model_solved_for(app, params);
   if (!state.model.section_outline) return "échec : section invalide";
   // The snapshot's reply text is not used: it is told that the response is
   // held (the model's own key), so that only the sound, which the report

@@ -1,18 +1,19 @@
 #include <fmt/format.h>
 #include <gtest/gtest.h>
-#include <sys/resource.h>
 #include <unistd.h>
 
-#include <csignal>
+#include <cmath>
 #include <cstdio>
+#include <functional>
 #include <tuple>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
-#include "app/temp_folder_test_support.hpp"
 #include "app/host_test_support.hpp"
 #include "app/model_for_params.hpp"
+#include "app/ordinary_user_test_support.hpp"
+#include "app/temp_folder_test_support.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -110,6 +111,16 @@ TEST(ExportReport, InvalidSectionAfterTheFolderWasChosen) {
   p.shape = Shape::Triangle;
   p.tri = {1, 1, 5};  // no such triangle
   EXPECT_EQ(export_report(host, p, folder.path), "échec : section invalide");
+  // Outlines of no area: nothing "nan" reaches a PDF.
+  for (const auto& no_area : std::vector<std::function<void(Params&)>>{
+           [](Params& q) { q.shape = Shape::Rectangle, q.rect = {0, 5}; },
+           [](Params& q) { q.shape = Shape::Round, q.round_d = 0; },
+           [](Params& q) { q.shape = Shape::Ellipse, q.ellipse = {0.35, 0}; },
+           [](Params& q) { q.shape = Shape::Regular, q.regular_n = 2; }}) {
+    Params q = arc();
+    no_area(q);
+    EXPECT_EQ(export_report(host, q, folder.path), "échec : section invalide");
+  }
   EXPECT_TRUE(folder.names().empty());
   export_report(host, p, std::nullopt);
   EXPECT_EQ(host.shell.dialogs_asked().back().start_folder, folder.path);
@@ -157,46 +168,123 @@ TEST(ExportReport, AFailedWriteLeavesTheEarlierFilesWholeAndNoTemporaryFile) {
   export_report(host, arc(), folder.path, stamp, "premier");
   const std::string json_before = read_file(folder.json_file());
   const std::string pdf_before = read_file(folder.pdf_file());
-  // Files of this process may not grow beyond 4 KiB: both writes fail part
-  // way, as on a full disk.
-  std::signal(SIGXFSZ, SIG_IGN);
-  rlimit saved{};
-  getrlimit(RLIMIT_FSIZE, &saved);
-  rlimit small = saved;
-  small.rlim_cur = 4096;
-  setrlimit(RLIMIT_FSIZE, &small);
-  const std::string reply = export_report(host, arc(), folder.path, stamp, "second");
-  setrlimit(RLIMIT_FSIZE, &saved);
+  // Both writes fail part way, as on a full disk.
+  std::string reply;
+  testing::with_small_file_limit([&] { reply = export_report(host, arc(), folder.path, stamp, "second"); });
   EXPECT_EQ(reply, "échec : File too large");
   EXPECT_EQ(read_file(folder.json_file()), json_before);
   EXPECT_EQ(read_file(folder.pdf_file()), pdf_before);
   EXPECT_EQ(folder.names().size(), 2u);
 }
 
-TEST(ExportReport, TheMotionComesFromTheSolutionOfTheReportedModes) {
+// Exported right after a change, before the worker has solved the new
+// settings: every table, the motion and the sound are those of the new
+// settings, as `update` and `motion` give them once the worker has solved
+// them. From a straight wire to a shorter one, and to an arc.
+TEST(ExportReport, AReportRightAfterAChangeDescribesTheNewSettingsThroughout) {
+  Params shorter;
+  shorter.length_mm = 60;
+  shorter.fe_elements = 24;
+  shorter.modes = 4;
+  Params curved = arc();
+  curved.fe_elements = 24;
+  curved.modes = 4;
+  for (const Params& reported : {shorter, curved}) {
+    ReportFolder folder;
+    TestHost host([](const Params& p) { return solve_params(p); });
+    Params before;
+    before.fe_elements = 24;
+    before.modes = 4;
+    host.update(params_to_json(before));
+    ASSERT_TRUE(host.wait_solved(1));
+    export_report(host, reported, folder.path);
+    const json summary = json::parse(read_file(folder.json_file()));
+    // The worker's own solve of the new settings, as the page then sees it.
+    ASSERT_TRUE(host.wait_solved(2));
+    const json update = host.update_reply(params_to_json(reported));
+    ASSERT_EQ(update["fe_generation"], 2);
+    const Answer motion = host.call_with("motion", json{{"params", params_to_json(reported)}, {"have", ""}});
+    ASSERT_TRUE(motion.ok()) << motion.body.data;
+    const json moved = json::parse(motion.body.data);
+    const std::string form = reported.form == Form::Arc ? "arc" : "droit";
+
+    ASSERT_FALSE(summary["fe"].empty()) << form;
+    EXPECT_EQ(summary["fe"], update["fe"]) << form;
+    EXPECT_EQ(summary["bending"], update["bending"]) << form;
+    EXPECT_EQ(summary["torsion"], update["torsion"]) << form;
+    EXPECT_EQ(summary["strike_response"], update["response"]) << form;
+    EXPECT_EQ(summary["section"]["polygon"], update["polygon"]) << form;
+    EXPECT_EQ(summary["section"]["props"], update["props"]) << form;
+    EXPECT_EQ(summary["material"], update["material"]) << form;
+    EXPECT_EQ(summary["summary"]["developed_length_mm"], update["length_mm"]) << form;
+    EXPECT_EQ(summary["partials_hz"], update["sound"]["peaks"]) << form;
+    const json& points = update["bode"]["points"];
+    ASSERT_EQ(summary["frequency_response"].size(), points.size()) << form;
+    for (std::size_t i = 0; i < points.size(); ++i) {
+      EXPECT_DOUBLE_EQ(summary["frequency_response"][i][0].get<double>(), std::pow(10.0, points[i][0].get<double>()));
+      EXPECT_EQ(summary["frequency_response"][i][1], points[i][1]);
+      EXPECT_EQ(summary["frequency_response"][i][2], points[i][2]);
+    }
+    ASSERT_TRUE(summary["motion"].is_object()) << form;
+    EXPECT_EQ(summary["motion"]["t_s"], moved["t"]) << form;
+    EXPECT_EQ(summary["motion"]["min_mm"], moved["lo"]) << form;
+    EXPECT_EQ(summary["motion"]["max_mm"], moved["hi"]) << form;
+  }
+}
+
+// When the new settings cannot be solved, the report has no finite-element
+// part rather than one of the settings solved before.
+TEST(ExportReport, ASolveThatFailsLeavesTheFiniteElementPartsOut) {
   ReportFolder folder;
-  TestHost host([](const Params& p) { return solve_params(p); });
-  Params solved = arc();
-  solved.fe_elements = 24;
-  solved.modes = 4;
-  host.update(params_to_json(solved));
+  TestHost host([](const Params& p) { return p.length_mm == 60 ? nullptr : solve_params(p); });
+  Params before;
+  before.fe_elements = 24;
+  before.modes = 4;
+  host.update(params_to_json(before));
   ASSERT_TRUE(host.wait_solved(1));
-  const Answer held = host.update(params_to_json(solved));
-  const std::size_t held_modes = json::parse(held.body.data)["fe"].size();
-  // Other settings: the held solution is reported while the worker solves
-  // the new ones.
-  Params reported = solved;
-  reported.modes = 6;
+  Params reported = before;
+  reported.length_mm = 60;
   export_report(host, reported, folder.path);
-  const auto summary = json::parse(read_file(folder.json_file()));
-  EXPECT_EQ(summary["fe"].size(), held_modes);
-  ASSERT_TRUE(summary["motion"].is_object());
-  // A motion of another solution than the modes' would be empty.
-  EXPECT_GE(summary["motion"]["t_s"].size(), 600u);
-  EXPECT_EQ(summary["motion"]["min_mm"].size(), summary["motion"]["t_s"].size());
-  EXPECT_GT(summary["motion"]["peak_mm"][0].get<double>(), 0);
-  EXPECT_TRUE(summary["strike_response"].is_object());
-  EXPECT_FALSE(summary["frequency_response"].empty());
+  const json summary = json::parse(read_file(folder.json_file()));
+  EXPECT_TRUE(summary["fe"].empty());
+  EXPECT_TRUE(summary["motion"].is_null());
+  for (const json& row : summary["bending"]) {
+    EXPECT_TRUE(row["fe1"].is_null());
+    EXPECT_TRUE(row["fe2"].is_null());
+  }
+  EXPECT_EQ(summary["summary"]["developed_length_mm"], 60);
+}
+
+// The reply gives the two paths on two lines: a folder whose name holds a
+// line feed would give more lines than paths.
+TEST(ExportReport, AFolderWhoseNameHoldsALineFeedIsRefused) {
+  ReportFolder folder;
+  TestHost host;
+  const fs::path odd = folder.path / "rapports\ndu mardi";
+  fs::create_directories(odd);
+  EXPECT_EQ(export_report(host, arc(), odd), "échec : dossier invalide : son nom contient un saut de ligne");
+  EXPECT_TRUE(fs::is_empty(odd));
+  EXPECT_EQ(host.last_dir(), odd);
+}
+
+// An ordinary user's export beside a summary it may not write: the summary is
+// refused and kept, and the PDF is still written.
+TEST(ExportReport, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  ReportFolder folder;
+  TestHost host;
+  testing::give_to_ordinary_user(folder.path);
+  testing::write_file(folder.json_file(), "ancien");
+  testing::give_to_ordinary_user(folder.json_file());
+  fs::permissions(folder.json_file(), fs::perms(0444));
+  std::string reply;
+  {
+    testing::AsOrdinaryUser as_user;
+    reply = export_report(host, arc(), folder.path);
+  }
+  EXPECT_EQ(reply, "échec : Permission denied");
+  EXPECT_EQ(read_file(folder.json_file()), "ancien");
+  EXPECT_TRUE(read_file(folder.pdf_file()).starts_with("%PDF-1.3"));
+  EXPECT_EQ(folder.names().size(), 2u);
 }
 
 std::string command_output(const std::string& command) {

@@ -21,6 +21,13 @@ struct ModelState {
 
 ModelState model_for_params(App& app, const Params& params);
 
+// The same job update, but the solution attached is always one of `params`
+// themselves: the one held when it was solved for them, else one solved here
+// with the worker's solver, on the calling thread (none when that fails or
+// the geometry cannot be meshed). For a record that must describe one
+// vibrel throughout, the report.
+ModelState model_solved_for(App& app, const Params& params);
+
 // The worker's solve: the model of `params` and its modes; none on failure.
 std::shared_ptr<const FeSolution> solve_params(const Params& params);
 

@@ -2,15 +2,19 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
+#include <cmath>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 
 #include "app/commands.hpp"
 #include "app/host_test_support.hpp"
+#include "app/ordinary_user_test_support.hpp"
+#include "app/params_arg.hpp"
 #include "app/settings_file.hpp"
 #include "app/temp_folder_test_support.hpp"
-#include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 
@@ -230,6 +234,15 @@ TEST(SettingsCommands, FilesThatHoldNoUsableSettingsAreRefusedWithTheirName) {
        "elements.json : réglages illisibles (5000000 éléments finis : au plus 2000)"},
       {"filtre.json", R"({"params": {"low_pass": [true, 8000, 100000]}})",
        "filtre.json : réglages illisibles (ordre 100000 du filtre passe-bas : au plus 16)"},
+      // Values that do not fit their field: nothing of the file is taken.
+      {"gain.json", R"({"params": {"length_mm": 60, "gain": 1e300}})",
+       "gain.json : réglages illisibles (invalid value: floating point `1e+300`, expected f32 at `gain`)"},
+      {"zoom.json", R"({"params": {"section_zoom": -3.5e38}})",
+       "zoom.json : réglages illisibles (invalid value: floating point `-3.5e+38`, expected f32 at `section_zoom`)"},
+      {"longueur.json", R"({"params": {"length_mm": 1e400}})",
+       "longueur.json : pas du JSON (number overflow parsing '1e400' at line 1 column 30)"},
+      {"lignes.json", "{\n  \"params\": {\n    \"length_mm\": -1e400\n  }\n}",
+       "lignes.json : pas du JSON (number overflow parsing '-1e400' at line 3 column 23)"},
   };
   for (const auto& c : cases) {
     write_file(temp.path / c.name, c.bytes);
@@ -247,6 +260,7 @@ TEST(SettingsCommands, UnreadableAndOversizedFilesAreRefusedUnparsed) {
   { std::ofstream(temp.path / "gros.json"); }
   fs::resize_file(temp.path / "gros.json", kMaxSettingsFileBytes + 1);
   const fs::path odd_name = temp.path / "r\xE9glages.json";  // Latin-1, not UTF-8
+  ASSERT_EQ(::mkfifo((temp.path / "tube.json").c_str(), 0600), 0);
   const struct {
     fs::path path;
     const char* error;
@@ -255,6 +269,9 @@ TEST(SettingsCommands, UnreadableAndOversizedFilesAreRefusedUnparsed) {
       {temp.path / "dossier.json", "dossier.json : Is a directory"},
       {temp.path / "gros.json", "gros.json : fichier trop grand (16777217 octets, au plus 16777216)"},
       {odd_name, "r\uFFFDglages.json : No such file or directory"},
+      // Neither waits for a writer nor reads without end.
+      {temp.path / "tube.json", "tube.json : pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {"/dev/zero", "zero : pas un fichier ordinaire (tube, périphérique ou socket)"},
   };
   for (const auto& c : cases) {
     Answer a = open(host, c.path);
@@ -290,6 +307,88 @@ TEST(SettingsCommands, AFailedWriteReportsTheSystemMessageAndLeavesNothingBehind
   write_file(temp.path / "ancien.json", std::string(100000, 'x'));
   ASSERT_TRUE(save(host, Params{}, temp.path / "ancien.json").ok());
   EXPECT_EQ(read_file(temp.path / "ancien.json"), settings_file_text(Params{}));
+}
+
+// Whatever a file holds, the record it opens as is one that the page can send
+// back with every update and save again: nothing it accepts is refused later.
+// A value that would not survive the trip is refused when the file is opened.
+TEST(SettingsCommands, EveryFileThatOpensCanBeUpdatedAndSaved) {
+  TempFolder temp{"settings"};
+  TestHost host;
+  std::string many_points = "[";
+  for (std::size_t i = 0; i < kArgMaxSectionPoints; ++i) {
+    const double a = 6.283185307179586 * static_cast<double>(i) / kArgMaxSectionPoints;
+    many_points += fmt::format("{}[{:.17g}, {:.17g}]", i ? ", " : "", std::cos(a), std::sin(a));
+  }
+  many_points += "]";
+  const std::string deep = std::string(10000, '[') + std::string(10000, ']');
+  const std::string refused[] = {
+      R"({"params": {"length_mm": 60, "gain": 1e300}})",
+      R"({"params": {"section_zoom": 1e39}})",
+      R"({"params": {"length_mm": 1e400}})",
+  };
+  for (const std::string& text : refused) {
+    const Answer opened = open(host, write_file(temp.path / "refus.json", text));
+    EXPECT_FALSE(opened.ok()) << text << " opens as " << opened.body.data;
+  }
+  const std::string files[] = {
+      R"({"params": {"gain": 3.4028235e38, "section_zoom": -1e-46}})",
+      R"({"params": {"gain": 1e-300, "section_zoom": 1.17549435e-38, "time_scale": 1e-320}})",
+      R"({"params": {"length_mm": 1.7976931348623157e308, "arc_radius_mm": -0.0, "t": 1e308}})",
+      R"({"params": {"shape": "Rectangle", "rect": [0, 5]}})",
+      R"({"params": {"shape": "Regular", "regular_n": 18446744073709551615, "anim_mode": 18446744073709551615}})",
+      R"({"params": {"shape": {"Ellipse": null}, "ellipse": [0.35, 0], "fixation": 4, "material": 7,
+                     "custom": [1e308, 1e-308, 0.5, 0, 0, 0, 1e300]}})",
+      R"({"params": {"imported_from": "\u0000\u001f\"\\ é 𝄞 \ud834\udd1e", "excluded": ["", "EL1 · axe 2", "\u2028"]}})",
+      R"({"params": {"shape": "Imported", "section_pts": )" + many_points + "}}",
+      R"({"params": {"sound_seconds": 60, "high_pass": [true, 1e-300, 16], "low_pass": [true, 1e308, 16]}})",
+      R"({"params": {"fe_elements": 2000, "modes": 64, "cut_rank": 18446744073709551615}})",
+      R"({"params": {"unknown": )" + deep + R"(, "modes": 3}, "other": )" + deep + "}",
+      R"({"params": ["Round", [1, 2], 0.5]})",
+  };
+  for (std::size_t i = 0; i < std::size(files); ++i) {
+    const fs::path file = write_file(temp.path / fmt::format("f{}.json", i), files[i]);
+    const Answer opened = open(host, file);
+    ASSERT_TRUE(opened.ok()) << i << ": " << opened.body.data;
+    const json record = json::parse(opened.body.data);
+    const Answer updated = host.update(record);
+    EXPECT_TRUE(updated.ok()) << i << ": " << updated.body.data;
+    host.shell.script_dialogs({temp.path / fmt::format("s{}.json", i)});
+    const Answer saved = host.call_with("save_params", json{{"params", record}, {"stamp", "x"}});
+    ASSERT_TRUE(saved.ok()) << i << ": " << saved.body.data;
+    EXPECT_EQ(json::parse(saved.body.data), (temp.path / fmt::format("s{}.json", i)).string()) << i;
+    // And it opens again as the same record.
+    EXPECT_EQ(opened_params(open(host, temp.path / fmt::format("s{}.json", i))), opened_params(opened)) << i;
+  }
+}
+
+// The save of an ordinary user: a file it may not write is refused and kept;
+// a link is followed and stays; a private file stays private.
+TEST(SettingsCommands, SavingRespectsTheFileItReplaces) {
+  TempFolder temp{"settings"};
+  TestHost host;
+  testing::give_to_ordinary_user(temp.path);
+  const auto make = [&](const char* name, mode_t mode) {
+    write_file(temp.path / name, "ancien");
+    testing::give_to_ordinary_user(temp.path / name);
+    fs::permissions(temp.path / name, fs::perms(mode));
+  };
+  make("lecture.json", 0444);
+  make("prive.json", 0600);
+  fs::create_symlink("prive.json", temp.path / "lien.json");
+  testing::give_to_ordinary_user(temp.path / "lien.json");
+  Answer read_only, linked;
+  {
+    testing::AsOrdinaryUser as_user;
+    read_only = save(host, Params{}, temp.path / "lecture.json");
+    linked = save(host, Params{}, temp.path / "lien.json");
+  }
+  EXPECT_EQ(json::parse(read_only.body.data), "échec : Permission denied");
+  EXPECT_EQ(read_file(temp.path / "lecture.json"), "ancien");
+  EXPECT_EQ(json::parse(linked.body.data), (temp.path / "lien.json").string());
+  EXPECT_TRUE(fs::is_symlink(temp.path / "lien.json"));
+  EXPECT_EQ(read_file(temp.path / "prive.json"), settings_file_text(Params{}));
+  EXPECT_EQ(fs::status(temp.path / "prive.json").permissions(), fs::perms(0600));
 }
 
 // A file name is any bytes on Linux: the path saved to comes back as JSON the

@@ -1,20 +1,17 @@
 #include "app/settings_file.hpp"
 
-#include <fcntl.h>
 #include <glib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include <cerrno>
-#include <cstring>
+#include <algorithm>
 #include <memory>
 #include <string_view>
 
 #include "app/json_writer.hpp"
 #include "app/params_arg.hpp"
+#include "app/regular_file.hpp"
 #include "config/app_config.hpp"
 #include "physics/model/params_json.hpp"
 
@@ -34,51 +31,9 @@ std::string display_name(const std::filesystem::path& path) {
   return valid.get();
 }
 
-// The whole file, refused when it is larger than the limit, before it is
-// read whole when the system knows its size.
-Result<std::string> read_limited(const std::filesystem::path& path) {
-  const auto too_large = [](std::uintmax_t size) {
-    return Failure{fmt::format("fichier trop grand ({} octets, au plus {})", size, kMaxSettingsFileBytes)};
-  };
-  int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return Failure{std::strerror(errno)};
-  struct stat st {};
-  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && static_cast<std::uintmax_t>(st.st_size) > kMaxSettingsFileBytes) {
-    ::close(fd);
-    return too_large(static_cast<std::uintmax_t>(st.st_size));
-  }
-  std::string text;
-  char chunk[65536];
-  for (;;) {
-    ssize_t n = ::read(fd, chunk, sizeof chunk);
-    if (n < 0 && errno == EINTR) continue;
-    if (n < 0) {
-      const int error = errno;
-      ::close(fd);
-      return Failure{std::strerror(error)};
-    }
-    if (n == 0) break;
-    text.append(chunk, static_cast<std::size_t>(n));
-    if (text.size() > kMaxSettingsFileBytes) {
-      ::close(fd);
-      return too_large(text.size());
-    }
-  }
-  ::close(fd);
-  return text;
-}
-
-// "what went wrong at line L column C" from the reader's exception, whose own
-// text puts the place first.
-std::string parse_reason(const nlohmann::json::parse_error& e) {
-  std::string_view what = e.what();
-  const std::string_view head = "parse error at ";
-  auto at = what.find(head);
-  auto colon = what.find(": ", at == std::string_view::npos ? 0 : at);
-  if (at == std::string_view::npos || colon == std::string_view::npos) return std::string(what);
-  std::string place(what.substr(at + head.size(), colon - at - head.size()));  // "line L, column C"
-  if (auto comma = place.find(','); comma != std::string::npos) place.erase(comma, 1);
-  std::string reason(what.substr(colon + 2));
+// The reader's message, cut to kMaxReasonBytes, and the place where it
+// stopped: "what went wrong at line L column C".
+std::string reason_at(std::string reason, std::string_view place) {
   if (reason.size() > kMaxReasonBytes) {
     std::size_t cut = kMaxReasonBytes;
     while (cut > 0 && (static_cast<unsigned char>(reason[cut]) & 0xC0) == 0x80) --cut;  // whole characters
@@ -87,6 +42,41 @@ std::string parse_reason(const nlohmann::json::parse_error& e) {
   }
   return fmt::format("{} at {}", reason, place);
 }
+
+// The reason of a syntax error, whose own text puts the place first.
+std::string parse_reason(const nlohmann::json::parse_error& e) {
+  std::string_view what = e.what();
+  const std::string_view head = "parse error at ";
+  auto at = what.find(head);
+  auto colon = what.find(": ", at == std::string_view::npos ? 0 : at);
+  if (at == std::string_view::npos || colon == std::string_view::npos) return std::string(what);
+  std::string place(what.substr(at + head.size(), colon - at - head.size()));  // "line L, column C"
+  if (auto comma = place.find(','); comma != std::string::npos) place.erase(comma, 1);
+  return reason_at(std::string(what.substr(colon + 2)), place);
+}
+
+// The reason of a number too large for a double, which the reader gives
+// without a place: the place is counted in the text as the reader counts it.
+std::string overflow_reason(const nlohmann::json::out_of_range& e, std::string_view text, std::size_t stopped_at) {
+  std::string_view what = e.what();
+  if (auto id_end = what.find("] "); id_end != std::string_view::npos) what.remove_prefix(id_end + 2);
+  const std::string_view before = text.substr(0, std::min(stopped_at, text.size()));
+  const std::size_t line_start = before.rfind('\n') == std::string_view::npos ? 0 : before.rfind('\n') + 1;
+  const auto lines = static_cast<std::size_t>(std::count(before.begin(), before.end(), '\n'));
+  return reason_at(std::string(what), fmt::format("line {} column {}", lines + 1, before.size() - line_start));
+}
+
+// The reader that builds the value, keeping where it stopped.
+class ValueReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
+ public:
+  using json_sax_dom_parser::json_sax_dom_parser;
+  template <class Exception>
+  bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
+    stopped_at = position;
+    return json_sax_dom_parser::parse_error(position, token, e);
+  }
+  std::size_t stopped_at = 0;
+};
 
 }  // namespace
 
@@ -105,8 +95,12 @@ Result<Params> read_settings_file(const std::filesystem::path& path) {
   const std::string name = display_name(path);
   const auto fail = [&](const std::string& text) { return Failure{fmt::format("{} : {}", name, text)}; };
 
-  const Result<std::string> file = read_limited(path);
-  if (!file) return fail(file.error());
+  const Result<std::string, ReadFailure> file = read_regular_file(path, kMaxSettingsFileBytes);
+  if (!file) {
+    const ReadFailure& why = file.reason();
+    if (!why.too_large) return fail(why.message);
+    return fail(fmt::format("fichier trop grand ({} octets, au plus {})", why.size, kMaxSettingsFileBytes));
+  }
   if (!g_utf8_validate_len(file->data(), file->size(), nullptr)) {
     return fail("stream did not contain valid UTF-8");
   }
@@ -116,10 +110,13 @@ Result<Params> read_settings_file(const std::filesystem::path& path) {
     return fail("pas du JSON (unexpected byte order mark at line 1 column 1)");
   }
   nlohmann::json value;
+  ValueReader reader(value);
   try {
-    value = nlohmann::json::parse(*file);
+    nlohmann::json::sax_parse(*file, &reader);
   } catch (const nlohmann::json::parse_error& e) {
     return fail(fmt::format("pas du JSON ({})", parse_reason(e)));
+  } catch (const nlohmann::json::out_of_range& e) {
+    return fail(fmt::format("pas du JSON ({})", overflow_reason(e, *file, reader.stopped_at)));
   }
   if (!value.is_object() || !value.contains("params")) return fail("pas de réglages vibrel-sim dans ce fichier");
   Result<Params> params = decode_params_arg(value["params"]);

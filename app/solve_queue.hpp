@@ -31,6 +31,7 @@ class SolveQueue {
     std::shared_ptr<const Solution> solved;
     bool solving = false;  // a job is pending after the request
     std::uint64_t generation = 0;
+    bool for_request = false;  // `solved` was solved for the request's own key
   };
 
   // Records `params` under `key` (none: the geometry is invalid and the job
@@ -47,7 +48,7 @@ class SolveQueue {
         job_->params = params;
       }
     }
-    return Held{solved_, job_.has_value(), generation_};
+    return Held{solved_, job_.has_value(), generation_, solved_ && key && *key == solved_key_};
   }
 
   Held held() const {

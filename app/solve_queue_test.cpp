@@ -93,6 +93,11 @@ TEST(SolveQueue, FirstRequestIsSolvedAtOnceAndAnnounced) {
   EXPECT_EQ(after.solved->tag, 1);
   EXPECT_EQ(after.generation, 1u);
   EXPECT_FALSE(after.solving);
+  // Whether what is held was solved for the request itself.
+  EXPECT_FALSE(held.for_request);
+  EXPECT_TRUE(after.for_request);
+  EXPECT_FALSE(rig->queue.request(FakeParams{"b", 3}, std::string("b")).for_request);
+  EXPECT_FALSE(rig->queue.request(FakeParams{"?", 4}, std::nullopt).for_request);
 }
 
 TEST(SolveQueue, SameNewKeyTwiceSolvesOnceWithTheLatestParamsAfterRest) {
@@ -132,6 +137,7 @@ TEST(SolveQueue, FailedSolveIsNotRetriedForItsKey) {
   ASSERT_TRUE(rig->wait_generation(2));
   auto held = rig->queue.request(FakeParams{"fail", 3}, std::string("fail"));
   EXPECT_FALSE(held.solved);  // a failed solve stores none
+  EXPECT_FALSE(held.for_request);
   EXPECT_FALSE(held.solving);
   EXPECT_EQ(held.generation, 2u);
   EXPECT_FALSE(rig->wait_generation(3, 400ms));

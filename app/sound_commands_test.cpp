@@ -6,6 +6,7 @@
 
 #include "app/commands.hpp"
 #include "app/host_test_support.hpp"
+#include "app/ordinary_user_test_support.hpp"
 
 namespace vibrel {
 namespace {
@@ -89,6 +90,25 @@ TEST(SoundCommands, FailedWriteGivesAFailureTextAndLeavesNothingBehind) {
   EXPECT_TRUE(nlohmann::json::parse(saved.body.data).get<std::string>().starts_with("échec : "));
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.folder), fs::directory_iterator()), 1);
   EXPECT_TRUE(fs::exists(temp.folder / "vibrel-0Hz-0Hz.wav" / "keep"));
+}
+
+// An ordinary user's save over a sound it may not write: refused and kept.
+TEST(SoundCommands, AFileTheUserMayNotWriteIsRefusedAndKept) {
+  TestHost host;
+  InTempFolder temp;
+  testing::give_to_ordinary_user(temp.folder);
+  const fs::path file = temp.folder / "vibrel-0Hz-0Hz.wav";
+  std::ofstream(file) << "ancien";
+  testing::give_to_ordinary_user(file);
+  fs::permissions(file, fs::perms(0444));
+  std::string reply;
+  {
+    testing::AsOrdinaryUser as_user;
+    reply = nlohmann::json::parse(host.call("save_wav").body.data).get<std::string>();
+  }
+  EXPECT_EQ(reply, "échec : Permission denied");
+  EXPECT_EQ(fs::file_size(file), 6u);
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.folder), fs::directory_iterator()), 1);
 }
 
 }  // namespace

@@ -5,14 +5,10 @@
 #include <fmt/format.h>
 
 #include <algorithm>
-#include <array>
-#include <cerrno>
-#include <cstdio>
 #include <filesystem>
-#include <memory>
-#include <system_error>
 
 #include "app/commands.hpp"
+#include "app/regular_file.hpp"
 #include "app/valid_utf8.hpp"
 #include "physics/step/centre_line_proposals.hpp"
 #include "physics/step/curve_joining.hpp"
@@ -35,28 +31,15 @@ constexpr double kCentreLineStepMm = 0.5;
 constexpr const char* kNoVibrelTail =
     ", ni vibrel tourné dans un solide de révolution (un corps élancé, de section convexe, libre à un bout)";
 
-// The whole file, or "{name} : {why}". The size is checked before reading,
-// and again while reading, for a file that grows meanwhile.
+// The whole file, or "{name} : {why}".
 Result<std::string> read_step_file(const fs::path& path, const std::string& name) {
-  const auto too_large = [&] {
+  Result<std::string, ReadFailure> bytes = read_regular_file(path, kStepFileMaxBytes);
+  if (bytes) return std::move(*bytes);
+  if (bytes.reason().too_large) {
     return Failure{fmt::format("{} : fichier trop gros pour une géométrie (plus de {} Mo)", name,
                                kStepFileMaxBytes >> 20)};
-  };
-  std::error_code error;
-  const std::uintmax_t size = fs::file_size(path, error);
-  if (error) return Failure{fmt::format("{} : {}", name, error.message())};
-  if (size > kStepFileMaxBytes) return too_large();
-  std::unique_ptr<std::FILE, int (*)(std::FILE*)> file(std::fopen(path.c_str(), "rb"), &std::fclose);
-  if (!file) return Failure{fmt::format("{} : {}", name, std::system_category().message(errno))};
-  std::string bytes;
-  bytes.reserve(static_cast<std::size_t>(size));
-  std::array<char, 1 << 16> chunk;
-  while (const std::size_t got = std::fread(chunk.data(), 1, chunk.size(), file.get())) {
-    if (bytes.size() + got > kStepFileMaxBytes) return too_large();
-    bytes.append(chunk.data(), got);
   }
-  if (std::ferror(file.get())) return Failure{fmt::format("{} : {}", name, std::system_category().message(EIO))};
-  return bytes;
+  return Failure{fmt::format("{} : {}", name, bytes.reason().message)};
 }
 
 void write_point(JsonWriter& w, const Point3& p) { w.begin_array().number(p[0]).number(p[1]).number(p[2]).end_array(); }

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <fmt/format.h>
 
@@ -270,12 +271,16 @@ TEST(StepCommands, DialogStartsWhereTheLastChoiceWasEvenWhenItFailed) {
   const fs::path folder = test_folder("unreadable");
   fs::create_directory(folder / "dossier.step");
   write_file(folder / "caf\xE9.step", "pas STEP");
+  ASSERT_EQ(::mkfifo((folder / "tube.step").c_str(), 0600), 0);
   const struct {
     fs::path file;
     std::string error;
   } table[] = {
       {folder / "absent.step", "absent.step : No such file or directory"},
       {folder / "dossier.step", "dossier.step : Is a directory"},
+      // Neither waits for a writer nor reads without end.
+      {folder / "tube.step", "tube.step : pas un fichier ordinaire (tube, périphérique ou socket)"},
+      {"/dev/zero", "zero : pas un fichier ordinaire (tube, périphérique ou socket)"},
       // The name is text: a byte that is not UTF-8 becomes U+FFFD.
       {folder / "caf\xE9.step", cat({"caf\xEF\xBF\xBD.step : ce n'est pas un fichier STEP (ISO 10303-21)", kNoVibrelTail})},
   };
@@ -287,14 +292,15 @@ TEST(StepCommands, DialogStartsWhereTheLastChoiceWasEvenWhenItFailed) {
   host.shell.script_dialogs({std::nullopt});
   EXPECT_EQ(host.call("open_step").body.data, "null");
   const auto asked = host.shell.dialogs_asked();
-  ASSERT_EQ(asked.size(), 4u);
+  ASSERT_EQ(asked.size(), std::size(table) + 1);
   EXPECT_EQ(asked[0].start_folder, std::nullopt);
-  EXPECT_EQ(asked[3].start_folder, folder);
-  EXPECT_EQ(asked[3].kind, shell::FileDialog::Kind::Open);
-  EXPECT_EQ(asked[3].title, "Importer une géométrie");
-  ASSERT_TRUE(asked[3].filter);
-  EXPECT_EQ(asked[3].filter->name, "Fichier STEP (AP214, AP242)");
-  EXPECT_EQ(asked[3].filter->extensions, (std::vector<std::string>{"stp", "step", "STP", "STEP"}));
+  const shell::FileDialog& last = asked.back();
+  EXPECT_EQ(last.start_folder, folder);
+  EXPECT_EQ(last.kind, shell::FileDialog::Kind::Open);
+  EXPECT_EQ(last.title, "Importer une géométrie");
+  ASSERT_TRUE(last.filter);
+  EXPECT_EQ(last.filter->name, "Fichier STEP (AP214, AP242)");
+  EXPECT_EQ(last.filter->extensions, (std::vector<std::string>{"stp", "step", "STP", "STEP"}));
 }
 
 TEST(StepCommands, OversizedFileIsRefusedUnread) {

@@ -65,6 +65,31 @@ TEST(Update, InvalidSectionSendsNoSoundAndKeepsTheCache) {
   EXPECT_EQ(host.call("samples").body.data.size(), 4u * 120000u);  // still the 2.5 s sound
 }
 
+// Sizes that make an outline of no area, or one the right way round from
+// sizes of the wrong sign: no section, for the update and the milling alike.
+TEST(Update, SectionsOfNoAreaAreInvalidEverywhere) {
+  TestHost host;
+  const nlohmann::json cases[] = {
+      {{"shape", "Rectangle"}, {"rect", {0.0, 5.0}}},
+      {{"shape", "Rectangle"}, {"rect", {-3.0, -5.0}}},
+      {{"shape", "Round"}, {"round_d", 0.0}},
+      {{"shape", "Ellipse"}, {"ellipse", {0.35, 0.0}}},
+      {{"shape", "Regular"}, {"regular_n", 2}},
+      {{"shape", "Regular"}, {"regular_af", -0.6}},
+  };
+  for (nlohmann::json params : cases) {
+    const auto r = host.update_reply(params);
+    EXPECT_FALSE(r["valid"]) << params.dump();
+    EXPECT_TRUE(r["polygon"].empty()) << params.dump();
+    EXPECT_TRUE(r["sound"].is_null()) << params.dump();
+    params["form"] = "Arc";
+    for (const char* command : {"cut_plan", "cut_unison"}) {
+      EXPECT_EQ(host.call_with(command, nlohmann::json{{"params", params}}).body.data, "section invalide")
+          << command << " " << params.dump();
+    }
+  }
+}
+
 TEST(Update, TuningClampsAgainstRealModesOnly) {
   TestHost host;
   struct Case {

@@ -1,7 +1,16 @@
 #pragma once
-// Writes a whole file so that the target's name never shows a half-written
-// file: the bytes go to a hidden file beside the target, which is then renamed
-// over it.
+// Writes a whole file the user chose, so that its name never shows a
+// half-written file and the file keeps what the user set on it.
+//
+// The bytes go to a hidden file beside the target, reach the disk, and the
+// hidden file is renamed over the target; the folder is then synced too. An
+// existing target the user may not write is refused before anything is
+// written; a replaced file keeps its permission bits (and its owner and group
+// where the system lets us set them); a new file gets 0666 less the umask. A
+// symbolic link is followed: the file it names is replaced and the link
+// stays. When no hidden file can be made beside a target that exists and may
+// be written (a read-only folder), the target is written in place, its room
+// reserved first so that a full disk leaves it as it was.
 
 #include <cstddef>
 #include <filesystem>
@@ -11,8 +20,9 @@
 
 namespace vibrel {
 
-// Done, or the system's message. A failure leaves an existing target as it
-// was and removes the hidden file.
+// Done, or the system's message. A failure leaves an existing target byte for
+// byte as it was and no hidden file behind; only when the target is written
+// in place can an error of the disk itself stop it half way.
 Result<void> write_replacing(const std::filesystem::path& target, std::span<const std::byte> bytes);
 
 }  // namespace vibrel

@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <initializer_list>
 #include <map>
+#include <optional>
 
 #include <fmt/format.h>
 #include <zlib.h>
@@ -101,6 +103,27 @@ struct PdfDocument::State {
   std::vector<PdfFont> fonts;
   std::vector<PdfPage> pages;
   std::vector<RgbImage> images;
+  // A viewer stops drawing a page at an operand such as "nan": the first page
+  // given a number that is not finite, which fails the document.
+  std::optional<std::size_t> non_finite_page;
+
+  // Whether every number can be written; if not, nothing is drawn and the
+  // page is remembered.
+  bool finite(std::size_t page, std::initializer_list<double> values) {
+    for (double v : values) {
+      if (!std::isfinite(v)) {
+        if (!non_finite_page) non_finite_page = page;
+        return false;
+      }
+    }
+    return true;
+  }
+  bool finite(std::size_t page, const std::vector<PdfPoint>& points) {
+    for (const PdfPoint& q : points) {
+      if (!finite(page, {q.x, q.y})) return false;
+    }
+    return true;
+  }
 };
 
 PdfDocument::PdfDocument(std::string title) : state_(std::make_unique<State>()) { state_->title = std::move(title); }
@@ -131,19 +154,23 @@ double PdfDocument::glyph_advance(PdfFontId font, std::uint32_t glyph) const {
 }
 
 void PdfDocument::set_fill_colour(std::size_t page, Rgb c) {
+  if (!state_->finite(page, {c.r, c.g, c.b})) return;
   state_->pages.at(page).content += fmt::format("{} {} {} rg\n", num(c.r), num(c.g), num(c.b));
 }
 
 void PdfDocument::set_stroke_colour(std::size_t page, Rgb c) {
+  if (!state_->finite(page, {c.r, c.g, c.b})) return;
   state_->pages.at(page).content += fmt::format("{} {} {} RG\n", num(c.r), num(c.g), num(c.b));
 }
 
 void PdfDocument::set_line_width(std::size_t page, float width_pt) {
+  if (!state_->finite(page, {width_pt})) return;
   state_->pages.at(page).content += fmt::format("{} w\n", num(width_pt));
 }
 
 void PdfDocument::show_text(std::size_t page, PdfFontId font, float size_pt, PdfPoint at,
                             std::u32string_view text) {
+  if (!state_->finite(page, {size_pt, at.x, at.y})) return;
   PdfFont& f = state_->fonts.at(font.index);
   std::string hex;
   for (char32_t c : text) {
@@ -168,20 +195,23 @@ void append_path(std::string& content, const std::vector<PdfPoint>& points) {
 }  // namespace
 
 void PdfDocument::stroke_path(std::size_t page, const std::vector<PdfPoint>& points, bool closed) {
-  if (points.empty()) return;
+  if (points.empty() || !state_->finite(page, points)) return;
   std::string& content = state_->pages.at(page).content;
   append_path(content, points);
   content += closed ? "s\n" : "S\n";
 }
 
 void PdfDocument::paint_polygon(std::size_t page, const std::vector<PdfPoint>& points, PolygonPaint paint) {
-  if (points.empty()) return;
+  if (points.empty() || !state_->finite(page, points)) return;
   std::string& content = state_->pages.at(page).content;
   append_path(content, points);
   content += paint == PolygonPaint::Fill ? "f\n" : "b\n";
 }
 
 void PdfDocument::draw_image(std::size_t page, const RgbImage& image, PdfPoint at, double dpi) {
+  const double w = image.width * 72.0 / dpi;
+  const double h = image.height * 72.0 / dpi;
+  if (!state_->finite(page, {w, h, at.x, at.y})) return;
   auto stored = std::find_if(state_->images.begin(), state_->images.end(), [&](const RgbImage& i) {
     return i.width == image.width && i.height == image.height && i.pixels == image.pixels;
   });
@@ -189,8 +219,6 @@ void PdfDocument::draw_image(std::size_t page, const RgbImage& image, PdfPoint a
   const auto index = static_cast<std::size_t>(stored - state_->images.begin());
   PdfPage& p = state_->pages.at(page);
   if (std::find(p.images.begin(), p.images.end(), index) == p.images.end()) p.images.push_back(index);
-  const double w = image.width * 72.0 / dpi;
-  const double h = image.height * 72.0 / dpi;
   p.content += fmt::format("q\n{} 0 0 {} {} {} cm\n/Im{} Do\nQ\n", num(w), num(h), num(at.x), num(at.y), index);
 }
 
@@ -245,6 +273,10 @@ std::string widths(const PdfFont& f) {
 
 Result<std::string> PdfDocument::serialize() const {
   const State& s = *state_;
+  if (s.non_finite_page) {
+    return Result<std::string>::failure(
+        fmt::format("nombre non fini à dessiner en page {} du rapport", *s.non_finite_page + 1));
+  }
   constexpr std::size_t catalog = 1, page_tree = 2, info = 3;
   const std::size_t first_font = 4;
   const std::size_t first_image = first_font + 5 * s.fonts.size();

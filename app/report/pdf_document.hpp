@@ -74,7 +74,9 @@ class PdfDocument {
   // Identical images share one stored copy.
   void draw_image(std::size_t page, const RgbImage& image, PdfPoint at, double dpi);
 
-  // The whole document as bytes, or a French message.
+  // The whole document as bytes, or a French message. A drawing call given a
+  // number that is not finite draws nothing and fails the document here: a
+  // PDF never holds "nan" or "inf".
   Result<std::string> serialize() const;
 
  private:

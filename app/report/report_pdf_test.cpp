@@ -14,8 +14,12 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <limits>
 #include <string>
 
+#include "app/report/pdf_document.hpp"
+#include "app/report/report_assets.hpp"
 #include "app/report/report_blocks.hpp"
 #include "app/report/report_chart.hpp"
 
@@ -313,6 +317,35 @@ TEST(PdfDocument, RefusesBytesThatAreNotATrueTypeFont) {
     Result<PdfFontId> font = document.add_font(bad);
     ASSERT_FALSE(font.ok());
     EXPECT_THAT(font.error(), StartsWith("police illisible")) << font.error();
+  }
+}
+
+// A viewer stops drawing a page at an operand such as "nan": a number that is
+// not finite, given to any drawing call, fails the whole document.
+TEST(PdfDocument, ANumberThatIsNotFiniteFailsTheDocument) {
+  const double not_a_number = std::nan(""), infinite = std::numeric_limits<double>::infinity();
+  const auto f = [](double v) { return static_cast<float>(v); };
+  const std::vector<std::function<void(PdfDocument&, PdfFontId)>> calls = {
+      [&](PdfDocument& d, PdfFontId) { d.set_fill_colour(0, {not_a_number, 0, 0}); },
+      [&](PdfDocument& d, PdfFontId) { d.set_stroke_colour(0, {0, infinite, 0}); },
+      [&](PdfDocument& d, PdfFontId) { d.set_line_width(0, f(not_a_number)); },
+      [&](PdfDocument& d, PdfFontId font) { d.show_text(0, font, 9, {f(not_a_number), f(not_a_number)}, U"Section"); },
+      [&](PdfDocument& d, PdfFontId font) { d.show_text(0, font, f(infinite), {10, 10}, U"Section"); },
+      [&](PdfDocument& d, PdfFontId) { d.stroke_path(0, {{10, 10}, {f(-infinite), 20}}, true); },
+      [&](PdfDocument& d, PdfFontId) { d.paint_polygon(0, {{10, 10}, {20, f(not_a_number)}, {30, 10}}, PolygonPaint::Fill); },
+      [&](PdfDocument& d, PdfFontId) { d.draw_image(0, {1, 1, {0, 0, 0}}, {10, 10}, 0); },
+  };
+  for (std::size_t i = 0; i < calls.size(); ++i) {
+    PdfDocument document("titre");
+    document.add_page(210, 297, "contenu");
+    document.add_page(210, 297, "contenu");
+    Result<PdfFontId> font = document.add_font(space_grotesk_regular_ttf());
+    ASSERT_TRUE(font.ok());
+    document.stroke_path(0, {{10, 10}, {20, 20}}, false);
+    calls[i](document, *font);
+    Result<std::string> bytes = document.serialize();
+    ASSERT_FALSE(bytes.ok()) << i;
+    EXPECT_EQ(bytes.error(), "nombre non fini à dessiner en page 1 du rapport") << i;
   }
 }
 

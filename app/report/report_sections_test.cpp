@@ -226,6 +226,21 @@ TEST(ReportSections, StraightReportLeavesOutWhatItHasNot) {
   EXPECT_TRUE(has_row(text, "modes retirés des calculs", "aucun"));
 }
 
+// A section of no area would scale its figure by an infinite factor; the
+// report is refused rather than written with "nan" in its drawing.
+TEST(ReportSections, AReportWithANumberThatIsNotFiniteIsNotBuilt) {
+  const std::vector<Point2> no_area = {{0, 0}, {0, 0}, {0, 5}, {0, 5}};
+  std::vector<Point2> nan_point = base_report(Form::Arc).section.polygon;
+  nan_point[3][1] = std::nan("");
+  for (const std::vector<Point2>& polygon : {no_area, nan_point}) {
+    Report r = straight_report();
+    r.section = {polygon, polygon_props(polygon)};
+    const Result<std::string> pdf = build_report_pdf(r);
+    ASSERT_FALSE(pdf.ok());
+    EXPECT_EQ(pdf.error(), "nombre non fini à dessiner en page 1 du rapport");
+  }
+}
+
 // The rows of "Section" stand beside its figure, and the next block below it.
 TEST(ReportSections, SectionRowsBesideTheFigureOnTheFiguresPage) {
   Result<ReportCanvas> canvas = start_report_canvas("date");

@@ -191,7 +191,11 @@ Read read(const json& v, double& out) {
 
 Read read(const json& v, float& out) {
   if (!v.is_number()) return wrong_type(v, "f32");
-  out = nearest_float(v.get<double>());
+  const float nearest = nearest_float(v.get<double>());
+  // Beyond the largest float the field would be infinite, written as null,
+  // and the record could not be read back.
+  if (std::isinf(nearest)) return Failure{fmt::format("invalid value: {}, expected f32", describe(v))};
+  out = nearest;
   return {};
 }
 

@@ -75,9 +75,16 @@ TEST(ParamsJson, DecodingTable) {
        [](const Params& p) { return p.excluded == std::vector<std::string>{"EL1 · axe 2"}; }, nullptr},
       {R"({"excluded":[1]})", nullptr, "expected a string"},
       {R"({"show_3d":0})", nullptr, "expected a boolean"},
-      {R"({"gain":1e300})", [](const Params& p) { return std::isinf(p.gain); }, nullptr},
+      // A 32-bit field takes the nearest float; a value that would round to
+      // infinity does not fit it, and an infinite field could not be written.
+      {R"({"gain":1e300})", nullptr, "=invalid value: floating point `1e+300`, expected f32 at `gain`"},
+      {R"({"section_zoom":-1e39})", nullptr, "=invalid value: floating point `-1e+39`, expected f32 at `section_zoom`"},
+      {R"({"gain":3.4028235677973366e38})", nullptr, "expected f32 at `gain`"},  // halfway to 2^128
+      {R"({"gain":3.4028235677973362e38})",
+       [](const Params& p) { return p.gain == std::numeric_limits<float>::max(); }, nullptr},
       {R"({"gain":3.4028235e38})",
        [](const Params& p) { return p.gain == std::numeric_limits<float>::max(); }, nullptr},
+      {R"({"gain":1e-300})", [](const Params& p) { return p.gain == 0; }, nullptr},
       // Keys are checked in byte order: "modes" fails before "rect".
       {R"({"rect":null,"modes":6.0})", nullptr, "at `modes`"},
       {R"([0])", nullptr, "expected string or map"},

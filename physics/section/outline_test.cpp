@@ -37,9 +37,22 @@ TEST(SectionPolygon, PresenceAndPointCounts) {
   };
   const Case cases[] = {
       {"rectangle", [](Params& p, double) { p.shape = Shape::Rectangle; }, 0, 4},
-      {"rectangle of zero width", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {v, 1}; }, 0, 4},
+      // Sizes of no area, of the wrong sign or too large for 64-bit floats,
+      // and a polygon of fewer than three sides, are no section.
+      {"rectangle [0, 5]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {v, 5}; }, 0, -1},
+      {"rectangle [-3, -5]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {v, -5}; }, -3, -1},
+      {"rectangle [1e200, 1]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {v, 1}; }, 1e200, -1},
+      {"rectangle [1e80, 1]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {v, 1}; }, 1e80, -1},
+      {"rectangle [1, 1e-200]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {1, v}; }, 1e-200, -1},
+      {"rectangle [1, 1e-9]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {1, v}; }, 1e-9, -1},
+      {"rectangle [1, 1e-3]", [](Params& p, double v) { p.shape = Shape::Rectangle; p.rect = {1, v}; }, 1e-3, 4},
       {"round", [](Params& p, double) { p.shape = Shape::Round; }, 0, 64},
+      {"round 0", [](Params& p, double v) { p.shape = Shape::Round; p.round_d = v; }, 0, -1},
+      {"round -0.6", [](Params& p, double v) { p.shape = Shape::Round; p.round_d = v; }, -0.6, -1},
+      {"round NaN", [](Params& p, double v) { p.shape = Shape::Round; p.round_d = v; }, nan, -1},
       {"ellipse", [](Params& p, double) { p.shape = Shape::Ellipse; }, 0, 64},
+      {"ellipse [0.35, 0]", [](Params& p, double v) { p.shape = Shape::Ellipse; p.ellipse = {0.35, v}; }, 0, -1},
+      {"ellipse [-0.35, -0.3]", [](Params& p, double v) { p.shape = Shape::Ellipse; p.ellipse = {v, -0.3}; }, -0.35, -1},
       {"flat 0.05", [](Params& p, double) { p.shape = Shape::RoundFlat; }, 0, 65},
       {"flat depth 0", [](Params& p, double v) { p.shape = Shape::RoundFlat; p.flat_depth = v; }, 0, -1},
       {"flat depth = d", [](Params& p, double v) { p.shape = Shape::RoundFlat; p.flat_depth = v; }, 0.6, -1},
@@ -49,7 +62,12 @@ TEST(SectionPolygon, PresenceAndPointCounts) {
       {"stadium 1 x 1.01", [](Params& p, double v) { p.shape = Shape::Stadium; p.stadium = {1, v}; }, 1.01, -1},
       {"stadium 1 x 0", [](Params& p, double v) { p.shape = Shape::Stadium; p.stadium = {1, v}; }, 0, -1},
       {"regular 8", [](Params& p, double) { p.shape = Shape::Regular; }, 0, 8},
-      {"regular 0", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = 0; }, 0, 0},
+      {"regular 0", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = 0; }, 0, -1},
+      {"regular 1", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = 1; }, 0, -1},
+      {"regular 2", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = 2; }, 0, -1},
+      {"regular 3", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = 3; }, 0, 3},
+      {"regular af 0", [](Params& p, double v) { p.shape = Shape::Regular; p.regular_af = v; }, 0, -1},
+      {"regular af -0.6", [](Params& p, double v) { p.shape = Shape::Regular; p.regular_af = v; }, -0.6, -1},
       {"regular huge", [](Params& p, double) { p.shape = Shape::Regular; p.regular_n = ~0ull; }, 0,
        static_cast<int>(kMaxRegularSides)},
       {"trapezoid", [](Params& p, double) { p.shape = Shape::Trapezoid; }, 0, 4},
@@ -59,6 +77,7 @@ TEST(SectionPolygon, PresenceAndPointCounts) {
       {"triangle NaN", [](Params& p, double v) { p.shape = Shape::Triangle; p.tri = {1, 1, v}; }, nan, -1},
       {"hexagon 0 0 120", [](Params& p, double v) { p.hex_angles_deg = {0, v, 120}; }, 0, -1},
       {"hexagon NaN", [](Params& p, double v) { p.hex_d_plus[0] = v; }, nan, -1},
+      {"hexagon 1e300", [](Params& p, double v) { p.hex_d_plus = {v, v, v}; p.hex_d_minus = {v, v, v}; }, 1e300, -1},
       {"imported empty", [](Params& p, double) { p.shape = Shape::Imported; }, 0, -1},
       {"imported collinear",
        [](Params& p, double) { p.shape = Shape::Imported; p.section_pts = {{0, 0}, {1, 0}, {2, 0}}; }, 0, -1},
@@ -68,6 +87,12 @@ TEST(SectionPolygon, PresenceAndPointCounts) {
          p.section_pts = {{0, 0}, {0, 1}, {1, 1}, {1, 0}};
        },
        0, -1},
+      {"imported square of 1e-100",
+       [](Params& p, double v) {
+         p.shape = Shape::Imported;
+         p.section_pts = {{0, 0}, {v, 0}, {v, v}, {0, v}};
+       },
+       1e-100, -1},
       {"imported repeated point",
        [](Params& p, double) {
          p.shape = Shape::Imported;

@@ -10,7 +10,10 @@ namespace vibrel {
 // fields, or absent when they describe no valid section. An imported section
 // must hold at least three points and be strictly convex and counter-clockwise;
 // it is returned as stored (no scale applies to it). Neither the section angle
-// nor the import scale affects the outline.
+// nor the import scale affects the outline. Whatever the shape, the sizes
+// given must be finite and positive (a regular polygon has at least three
+// sides), and so must the outline's area, second moments and torsion
+// constant; otherwise there is no section.
 std::optional<Outline> section_polygon(const Params& p);
 
 }  // namespace vibrel
