@@ -3,9 +3,11 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { figureMapFrom, headingId, renderManual } from '../../src/manual/render.js';
+import { figureSizesUnder, pngSize } from '../../src/manual/figure-sizes.js';
 
 const figures = figureMapFrom({ '../figures/fig1-axes.png': '/assets/fig1-axes-Btt1mxNe.png' });
-const render = (markdown) => renderManual(markdown, figures).trim();
+const sizes = { 'figures/fig1-axes.png': { width: 760, height: 330 } };
+const render = (markdown) => renderManual(markdown, figures, (path) => sizes[path]).trim();
 
 test('the renderer, case by case: each Markdown line holds its expected HTML', () => {
   const cases = [
@@ -25,17 +27,37 @@ test('the renderer, case by case: each Markdown line holds its expected HTML', (
     ["### 10.4 D'où viennent les modes", '<h3 id="s-10.4">10.4 D&#39;où viennent les modes</h3>'],
     ['## 12. *Exemples* pas à pas', '<h2 id="s-12">12. <em>Exemples</em> pas à pas</h2>'],
     // A figure: class fig, its hashed address, its text as alt and as caption, escaped.
+    // Its box is reserved at the file's size, so that nothing moves when it arrives.
     ['![Deux plans de flexion](figures/fig1-axes.png)',
-      '<p><img class="fig" src="/assets/fig1-axes-Btt1mxNe.png" alt="Deux plans de flexion" loading="lazy" decoding="async"><span class="caption">Deux plans de flexion</span></p>'],
-    ['![A < B & "C"](figures/fig1-axes.png)', 'alt="A &lt; B &amp; &quot;C&quot;" loading="lazy" decoding="async"><span class="caption">A &lt; B &amp; &quot;C&quot;</span>'],
-    // A figure the map does not know keeps its written path.
-    ['![Inconnue](figures/fig99-x.png)', '<img class="fig" src="figures/fig99-x.png" alt="Inconnue"'],
+      '<p><img class="fig" src="/assets/fig1-axes-Btt1mxNe.png" alt="Deux plans de flexion" width="760" height="330" loading="lazy" decoding="async"><span class="caption">Deux plans de flexion</span></p>'],
+    ['![A < B & "C"](figures/fig1-axes.png)', 'alt="A &lt; B &amp; &quot;C&quot;" width="760" height="330" loading="lazy" decoding="async"><span class="caption">A &lt; B &amp; &quot;C&quot;</span>'],
+    // A figure the map does not know keeps its written path; one of unknown size has no box.
+    ['![Inconnue](figures/fig99-x.png)', '<img class="fig" src="figures/fig99-x.png" alt="Inconnue" loading="lazy"'],
     // Web addresses, bare or in a link, are shown but cannot be followed.
     ['Voir https://exemple.fr/vibrel ici.', '<p>Voir <span class="url">https://exemple.fr/vibrel</span> ici.</p>'],
     ['Le [site du fabricant](https://exemple.fr).', '<p>Le <span class="url">site du fabricant</span>.</p>'],
     ['Un [renvoi](#s-9) direct.', '<p>Un <a href="#s-9">renvoi</a> direct.</p>'],
   ];
   for (const [markdown, html] of cases) assert.ok(render(markdown).includes(html), `${markdown}\n→ ${render(markdown)}`);
+});
+
+test('a figure\'s size is read from its PNG file; anything else is refused, a missing file has no size', () => {
+  const png = (width, height) => {
+    const head = Buffer.alloc(24);
+    Buffer.from([0x89, 0x50, 0x4e, 0x47, 0x0d, 0x0a, 0x1a, 0x0a]).copy(head);
+    head.writeUInt32BE(13, 8);
+    head.write('IHDR', 12, 'latin1');
+    head.writeUInt32BE(width, 16);
+    head.writeUInt32BE(height, 20);
+    return head;
+  };
+  assert.deepEqual(pngSize(png(1520, 1366)), { width: 1520, height: 1366 });
+  for (const bytes of [Buffer.alloc(0), png(1, 1).subarray(0, 20), Buffer.from('GIF89a is not a PNG at all.'), Buffer.concat([png(2, 2).subarray(0, 12), Buffer.from('IDAT'), png(2, 2).subarray(16)])]) {
+    assert.throws(() => pngSize(bytes, 'x.png'), /x\.png is not a PNG/);
+  }
+  const size = figureSizesUnder(new URL('../..', import.meta.url).pathname);
+  assert.equal(size('figures/fig99-absente.png'), null);
+  assert.equal(size('https://exemple.fr/x.png'), null);
 });
 
 test('heading ids from rendered headings, tags and all', () => {
