@@ -75,6 +75,13 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     await page.screenshot({ path: artifactPath('manual-top.png') });
   });
 
+  test('every entry of the contents shows its whole title, and the contents fit the window', async () => {
+    const entries = await page.$$eval('nav.toc a', (as) => as.map((a) => ({ text: a.textContent, cut: a.scrollWidth > a.clientWidth })));
+    assert.deepEqual(entries.filter((e) => e.cut).map((e) => e.text), []);
+    const toc = await page.$eval('nav.toc', (n) => [n.scrollHeight, n.clientHeight]);
+    assert.ok(toc[0] <= toc[1], `the contents need ${toc[0]} px in ${toc[1]} px`);
+  });
+
   test('every cross-reference names a heading, and no link leaves the page', async () => {
     const links = await page.$$eval('article.doc a', (as) => as.map((a) => [a.textContent, a.getAttribute('href'), Boolean(document.getElementById(a.getAttribute('href').slice(1)))]));
     assert.ok(links.length >= 20, `${links.length} cross-references`);
