@@ -8,6 +8,7 @@
 // costs no Markdown parsing in a script engine that has not warmed up.
 import { Marked } from 'marked';
 import { escapeHtml, placeFigures } from './figures.js';
+import { frenchSpacing } from './typography.js';
 
 export { figureMapFrom } from './figures.js';
 
@@ -22,6 +23,11 @@ export function headingId(html) {
   return `s-${number ? number[0] : '0'}`;
 }
 
+/** Prose gets French spacing; code, formulas and addresses stay as written. */
+function spaceProse(token) {
+  if ((token.type === 'text' && !token.tokens) || token.type === 'image') token.text = frenchSpacing(token.text);
+}
+
 /**
  * The article's HTML for the manual's Markdown, its figures named as the text
  * writes them. `figureSize(path)` gives a figure's { width, height } in
@@ -31,6 +37,7 @@ export function headingId(html) {
 export function renderArticle(markdown, figureSize = () => null) {
   const marked = new Marked({
     gfm: true,
+    walkTokens: spaceProse,
     renderer: {
       heading({ tokens, depth }) {
         const inner = this.parser.parseInline(tokens);

@@ -64,8 +64,9 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
 
   test('the page, then the contents: every chapter and section in order, sections indented, the title left out', async () => {
     assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.title]), ['fr', 'vibrel-sim · manuel']);
+    // French spacing puts no-break spaces where the list below writes plain ones.
     const entries = await page.$$eval('.pane.manual > nav.toc > a', (as) =>
-      as.map((a) => [a.textContent, a.getAttribute('href'), a.classList.contains('sub')]));
+      as.map((a) => [a.textContent.replace(/\u00a0/g, ' '), a.getAttribute('href'), a.classList.contains('sub')]));
     assert.deepEqual(entries.map(([text]) => text), HEADINGS);
     for (const [text, href, sub] of entries) {
       const number = /^\d+(\.\d+)?/.exec(text)[0];
@@ -111,7 +112,7 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
       const [name, caption] = FIGURES[i];
       assert.match(f.src, new RegExp(`^/assets/${name}-[\\w-]{8}\\.png$`));
       assert.ok(f.fig && f.width > 0, `${name} did not load`);
-      assert.deepEqual([f.alt, f.caption], [caption, caption]);
+      assert.deepEqual([f.alt, f.caption].map((t) => t.replace(/\u00a0/g, ' ')), [caption, caption]);
       assert.deepEqual(f.reserved, f.natural, `${name}: the box reserved for it`);
     });
   });
