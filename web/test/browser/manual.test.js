@@ -5,6 +5,7 @@
 // own window. Screenshots go to test-artifacts/web/.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { artifactPath, hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
 import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
 
@@ -81,6 +82,21 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     assert.deepEqual(entries.filter((e) => e.cut).map((e) => e.text), []);
     const toc = await page.$eval('nav.toc', (n) => [n.scrollHeight, n.clientHeight]);
     assert.ok(toc[0] <= toc[1], `the contents need ${toc[0]} px in ${toc[1]} px`);
+  });
+
+  test('chapter 1 lists the top bar\'s buttons in the bar\'s own order, left to right', async () => {
+    const main = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+    try {
+      await main.goto(host.url);
+      await main.locator('#bar .report button').first().waitFor();
+      const bar = await main.$$eval('#bar button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => b.textContent.trim()));
+      const text = readFileSync(new URL('../../src/manual/manuel.md', import.meta.url), 'utf8');
+      const list = /\*\*La barre du haut\*\* porte, de gauche à droite :\n\n((?:- .*\n)+)/.exec(text)[1];
+      const named = [...list.matchAll(/« ([^»]+) »/g)].map((m) => m[1]).filter((name) => bar.includes(name));
+      assert.deepEqual(named, bar);
+    } finally {
+      await main.close();
+    }
   });
 
   test('every cross-reference names a heading, and no link leaves the page', async () => {
