@@ -6,12 +6,14 @@ import { dirname, resolve } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { defineConfig } from 'vite';
 import { renderArticle } from './src/manual/render.js';
+import { figureSizesUnder } from './src/manual/figure-sizes.js';
 
 // Node 18 has no import.meta.dirname.
 const here = dirname(fileURLToPath(import.meta.url));
 
 // "<file>.md?article" is the file's Markdown rendered as the manual's article,
-// once at build time instead of at every opening of the manual's window.
+// once at build time instead of at every opening of the manual's window, each
+// figure with the size of its file.
 const ARTICLE_QUERY = '?article';
 const manualArticle = () => ({
   name: 'manual-article',
@@ -19,7 +21,8 @@ const manualArticle = () => ({
     if (!id.endsWith(`.md${ARTICLE_QUERY}`)) return null;
     const file = id.slice(0, -ARTICLE_QUERY.length);
     this.addWatchFile(file);
-    return `export default ${JSON.stringify(renderArticle(readFileSync(file, 'utf8')))};`;
+    const html = renderArticle(readFileSync(file, 'utf8'), figureSizesUnder(here));
+    return `export default ${JSON.stringify(html)};`;
   },
 });
 

@@ -1,6 +1,7 @@
 // The manual's figures as SVG texts, drawn from the program's numbers
-// (program-numbers.js). White background, French titles; axis 1 (the low
-// note) in blue, axis 2 (the high note) in red, as everywhere in the manual.
+// (program-numbers.js). White background, French labels, no title (the
+// caption under each figure gives it); axis 1 (the low note) in blue, axis 2
+// (the high note) in red, as everywhere in the manual.
 import { modeShape, modeNodes } from './mode-shapes.js';
 
 const W = 760;
@@ -15,12 +16,16 @@ const VIOLET = '#7a5cd6';
 const fr = (v, digits) => v.toFixed(digits).replace('.', ',');
 const esc = (s) => String(s).replace(/&/g, '&amp;').replace(/</g, '&lt;');
 
-function frame(height, title, body, width = W) {
+/**
+ * A figure's SVG: its drawing on white paper. The caption under the figure
+ * names it, so the drawing carries no title; the figure script crops the
+ * paper to the drawing (class "drawing") with a margin.
+ */
+function frame(height, body, width = W) {
   return `<svg xmlns="http://www.w3.org/2000/svg" width="${width}" height="${height}" viewBox="0 0 ${width} ${height}">
-<style>text { font-family: Fig; font-size: 13px; fill: ${INK}; } .t { font-weight: 700; font-size: 18px; } .s { font-size: 11.5px; fill: ${SOFT}; } .b { font-weight: 700; }</style>
-<rect width="${width}" height="${height}" fill="#fff"/>
-<text class="t" x="24" y="34">${esc(title)}</text>
-${body}</svg>`;
+<style>text { font-family: Fig; font-size: 13px; fill: ${INK}; } .s { font-size: 11.5px; fill: ${SOFT}; } .b { font-weight: 700; }</style>
+<rect class="paper" width="${width}" height="${height}" fill="#fff"/>
+<g class="drawing">${body}</g></svg>`;
 }
 
 const text = (x, y, s, { cls = '', anchor = 'start', fill, size } = {}) =>
@@ -77,16 +82,45 @@ const END_KINDS = { EL: ['clamped', 'free'], EE: ['clamped', 'clamped'], EA: ['c
 
 // ---------------------------------------------------------------- figures
 
+const BADGE = '#ffd54a';
+
+/** A numbered badge, a pill sized to its text, centred at (cx, cy). */
+function badge(cx, cy, label, size = 12) {
+  const h = size + 8;
+  const w = Math.max(h, 0.62 * size * label.length + 10);
+  return `<rect x="${(cx - w / 2).toFixed(1)}" y="${(cy - h / 2).toFixed(1)}" width="${w.toFixed(1)}" height="${h}" rx="${h / 2}" fill="${BADGE}" stroke="${INK}" stroke-width="1.2"/>`
+    + text(cx, cy + size * 0.36, label, { cls: 'b', anchor: 'middle', size });
+}
+
+/** A part of the screenshot: the rectangle `from` of the page (CSS pixels), drawn at (x, y) scaled by k. */
+const screenPart = (screen, from, x, y, k) =>
+  `<svg x="${x}" y="${y.toFixed(1)}" width="${((from.right - from.left) * k).toFixed(1)}" height="${((from.bottom - from.top) * k).toFixed(1)}" viewBox="${from.left} ${from.top} ${from.right - from.left} ${from.bottom - from.top}">`
+  + `<image width="${screen.width}" height="${screen.height}" href="data:image/png;base64,${screen.png}"/></svg>`;
+
+/**
+ * The program's window: first its top bar in three pieces near their own
+ * size, each item that a chapter explains marked above it; then the whole
+ * window, each panel's tab marked just below it, on the panel's edge.
+ */
 function fig9(screen) {
-  const scale = screen.shown / screen.width;
-  const h = Math.round(screen.height * scale) + 70;
-  let s = `<image x="24" y="52" width="${screen.shown}" height="${screen.height * scale}" href="data:image/png;base64,${screen.png}"/>`;
-  for (const m of screen.marks) {
-    const [cx, cy] = [24 + m.x * scale, 52 + m.y * scale];
-    s += circle(cx, cy, 11, '#ffd54a', INK) + text(cx, cy + 4.5, m.chapter, { cls: 'b', anchor: 'middle', size: 12 });
+  const [x0, width] = [24, W - 48];
+  const k = Math.min(1, ...screen.strips.map((strip) => width / (strip.right - strip.left)));
+  let s = text(x0, 14, 'La barre du haut, de gauche à droite, en trois morceaux', { cls: 's' });
+  let y = 26;
+  for (const strip of screen.strips) {
+    for (const mark of screen.barMarks) {
+      const mid = (mark.left + mark.right) / 2;
+      if (mid >= strip.left && mid < strip.right) s += badge(x0 + (mid - strip.left) * k, y + 11, mark.chapter);
+    }
+    s += screenPart(screen, strip, x0, y + 26, k);
+    y += 26 + (strip.bottom - strip.top) * k + 12;
   }
-  s += text(24, h - 8, 'Les pastilles renvoient aux chapitres du manuel.', { cls: 's' });
-  return frame(h, "L'écran du programme", s, screen.shown + 48);
+  s += text(x0, y + 18, 'La fenêtre entière', { cls: 's' });
+  const whole = width / screen.width;
+  const top = y + 28;
+  s += screenPart(screen, { left: 0, top: 0, right: screen.width, bottom: screen.height }, x0, top, whole);
+  for (const tab of screen.tabMarks) s += badge(x0 + ((tab.left + tab.right) / 2) * whole, top + tab.bottom * whole + 10, tab.chapter, 10.5);
+  return frame(top + screen.height * whole + 20, s);
 }
 
 /** The 300° arc seen from above (in-plane mode) and obliquely (the mode along z), from the solved shapes. */
@@ -121,7 +155,7 @@ function fig16({ arc, geometry }) {
   };
   let s = panel(200, 170, 'plan xy', BLUE, false) + panel(560, 190, 'selon z', RED, true);
   s += text(24, 60, 'Fil rond 0,6 mm, acier, arc de 300° de rayon 15 mm, encastré au talon', { cls: 's' });
-  return frame(370, 'Un vibrel courbe : dans le plan et hors plan', s);
+  return frame(370, s);
 }
 
 function fig1({ rectangle }) {
@@ -143,22 +177,32 @@ function fig1({ rectangle }) {
   });
   s += text(340, 260, `Rapport des fréquences f₂/f₁ = h/b = ${fr(ratio, 2)}`, { cls: 'b' });
   s += text(340, 278, 'pour chaque mode : deux notes, à 67 % l\'une de l\'autre', { cls: 's' });
-  return frame(330, 'Deux plans de flexion', s);
+  return frame(330, s);
 }
 
+/**
+ * A ruler held at a table's edge, seen in section: flat, it bends across its
+ * thickness (axis 1, slow); on edge, it bends across its width (axis 2,
+ * fast). In both the motion is up and down; what changes is which of the
+ * section's sides lies along it.
+ */
 function fig14() {
-  const panel = (x0, title, sub, w, h, color, cycles, horizontal) => {
-    const cx = x0 + 170;
+  const panel = (x0, title, sub, w, h, side, color, cycles) => {
+    const [cx, cy] = [x0 + 170, 160];
     let s = text(cx, 70, title, { cls: 'b', anchor: 'middle', fill: color }) + text(cx, 88, sub, { cls: 's', anchor: 'middle' });
-    s += rect(cx - w / 2, 150 - h / 2, w, h, '#dfe6ee', SOFT);
-    s += horizontal ? arrow(cx - 50, 150, cx + 50, 150, color, 3, true) : arrow(cx, 150 + 50, cx, 150 - 50, color, 3, true);
-    s += text(cx, 225, 'coupe de la règle et sens du mouvement', { cls: 's', anchor: 'middle' });
-    const wave = sample(300, (u) => [cx - 140 + u * 280, 280 - 26 * Math.exp(-1.2 * u) * Math.sin(2 * Math.PI * cycles * u)]);
-    return s + line([[cx - 140, 280], [cx + 140, 280]], LIGHT, 1) + line(wave, color, 2) + text(cx, 325, `${cycles === 3 ? 'lent' : 'rapide'} : note ${cycles === 3 ? 'basse' : 'haute'}`, { cls: 's', anchor: 'middle' });
+    s += rect(cx - w / 2, cy - h / 2, w, h, '#dfe6ee', SOFT);
+    // The side of the section that lies along the motion, measured on the left.
+    const dx = cx - w / 2 - 10;
+    s += line([[dx, cy - h / 2], [dx, cy + h / 2]], SOFT, 1) + line([[dx - 4, cy - h / 2], [dx + 4, cy - h / 2]], SOFT, 1) + line([[dx - 4, cy + h / 2], [dx + 4, cy + h / 2]], SOFT, 1);
+    s += text(dx - 8, cy + 4, side, { cls: 's', anchor: 'end' });
+    s += arrow(cx + w / 2 + 30, cy + 45, cx + w / 2 + 30, cy - 45, color, 3, true) + text(cx + w / 2 + 42, cy + 4, 'mouvement', { cls: 's', fill: color });
+    s += text(cx, 240, 'coupe de la règle', { cls: 's', anchor: 'middle' });
+    const wave = sample(300, (u) => [cx - 140 + u * 280, 292 - 26 * Math.exp(-1.2 * u) * Math.sin(2 * Math.PI * cycles * u)]);
+    return s + line([[cx - 140, 292], [cx + 140, 292]], LIGHT, 1) + line(wave, color, 2) + text(cx, 337, `${cycles === 3 ? 'lent' : 'rapide'} : note ${cycles === 3 ? 'basse' : 'haute'}`, { cls: 's', anchor: 'middle' });
   };
-  return frame(345, 'Deux directions, deux notes',
-    panel(24, 'À plat : axe 1', 'la règle plie dans son épaisseur', 120, 14, BLUE, 3, false)
-    + panel(390, 'Sur la tranche : axe 2', 'la règle plie dans sa largeur', 14, 120, RED, 9, true));
+  return frame(355,
+    panel(24, 'À plat : axe 1', 'la règle plie dans son épaisseur', 100, 14, 'épaisseur', BLUE, 3)
+    + panel(390, 'Sur la tranche : axe 2', 'la règle plie dans sa largeur', 14, 100, 'largeur', RED, 9));
 }
 
 function fig13() {
@@ -176,7 +220,7 @@ function fig13() {
     if (i < 2) s += arrow(x + 214, 135, x + 244, 135, INK, 2);
   });
   s += text(24, 235, 'La frappe ne crée aucun mode : elle dose ceux que le vibrel possède déjà.', { cls: 's' });
-  return frame(250, 'Qui décide quoi', s);
+  return frame(250, s);
 }
 
 function fig12() {
@@ -191,7 +235,7 @@ function fig12() {
   const p = plotArea({ x: 450, y: 80, w: 270, h: 160, xr: [0, 3], yr: [-1.2, 1.2] });
   s += p.axes({ xticks: [[0, '0'], [1, 'T'], [2, '2T'], [3, '3T']], yticks: [[-1, '−1'], [0, '0'], [1, '1']], xlabel: 'temps (T = 1/f)', ylabel: 'amplitude au bout' });
   s += line(sample(300, (u) => [p.X(3 * u), p.Y(Math.cos(2 * Math.PI * 3 * u))]), BLUE, 2);
-  return frame(300, 'Un mode dans le temps', s);
+  return frame(300, s);
 }
 
 function fig11({ fixations }) {
@@ -209,7 +253,7 @@ function fig11({ fixations }) {
     });
   });
   s += rect(320, 472, 14, 3, INK) + text(340, 477, 'premier mode', { cls: 's' }) + rect(450, 472, 14, 3, VIOLET) + text(470, 477, 'deuxième mode', { cls: 's' });
-  return frame(490, 'Les cinq fixations', s);
+  return frame(490, s);
 }
 
 function fig15() {
@@ -225,9 +269,8 @@ function fig15() {
     s += text(x + 80, 70, title, { cls: 'b', anchor: 'middle' }) + text(x + 80, 88, sub, { cls: 's', anchor: 'middle' });
     s += endSymbol(kind, x, 150, -1, 14);
     s += line(sample(40, (u) => [x + 160 * u, 150 - shape(u)]), BLUE, 3);
-    if (kind === 'free') s += line([[x - 6, 150], [x + 10, 150]], LIGHT, 1);
   });
-  return frame(210, 'Encastré, appuyé, libre', s);
+  return frame(210, s);
 }
 
 function fig2({ straight, fixations }) {
@@ -246,7 +289,7 @@ function fig2({ straight, fixations }) {
     s += text(x0 + len + 16, y + 4, `${fr(f / straight.bending[0].f1, 2)} × f₁`, { cls: 's' });
   }
   s += text(24, 440, 'Points rouges : les nœuds, qui ne bougent pas. Fil rond 0,6 mm, acier, 90 mm.', { cls: 's' });
-  return frame(455, 'Les quatre premiers modes encastré – libre', s);
+  return frame(455, s);
 }
 
 function fig10({ fixations }) {
@@ -264,7 +307,7 @@ function fig10({ fixations }) {
     s += line([[x + 4, 220], [x + 190, 220]], SOFT, 1);
   });
   s += text(24, 268, 'Hauteur : l\'amplitude de chaque mode au point frappé, c\'est-à-dire la part qu\'il reçoit.', { cls: 's' });
-  return frame(285, 'Le dosage par la frappe', s);
+  return frame(285, s);
 }
 
 function fig3({ hexagon }) {
@@ -292,7 +335,7 @@ function fig3({ hexagon }) {
   s += text(450, 258, 'Elle n\'a que deux extrêmes, perpendiculaires :', { cls: 's' });
   s += text(450, 276, 'ce sont les axes principaux.', { cls: 's' });
   s += text(450, 310, 'Section de départ : hexagone quelconque.', { cls: 's' });
-  return frame(380, 'Deux valeurs principales', s);
+  return frame(380, s);
 }
 
 function fig4() {
@@ -300,9 +343,11 @@ function fig4() {
   let s = p.axes({ xticks: [0, 45, 90, 135, 180].map((d) => [d, `${d}°`]), yticks: [[0, '0 %'], [0.5, '50 %'], [1, '100 %']], xlabel: 'ψ : angle entre la frappe et l\'axe 1', ylabel: 'part de l\'énergie' });
   s += line(sample(180, (u) => [p.X(180 * u), p.Y(Math.cos(Math.PI * u) ** 2)]), BLUE, 2.5);
   s += line(sample(180, (u) => [p.X(180 * u), p.Y(Math.sin(Math.PI * u) ** 2)]), RED, 2.5);
-  s += text(p.X(8), p.Y(0.93), 'axe 1 : cos²ψ', { cls: 'b', fill: BLUE }) + text(p.X(96), p.Y(0.93), 'axe 2 : sin²ψ', { cls: 'b', fill: RED });
+  // The key stands above the plot, clear of both curves.
+  const key = (x, color, label) => line([[x, 38], [x + 26, 38]], color, 2.5) + text(x + 34, 42.5, label, { cls: 'b', fill: color });
+  s += key(p.X(0), BLUE, 'axe 1 : cos²ψ') + key(p.X(0) + 170, RED, 'axe 2 : sin²ψ');
   s += circle(p.X(45), p.Y(0.5), 5, INK) + circle(p.X(135), p.Y(0.5), 5, INK);
-  return frame(335, 'Partage de la frappe', s);
+  return frame(335, s);
 }
 
 function fig5() {
@@ -335,7 +380,7 @@ function fig5() {
   };
   s += line(sample(400, (u) => [p.X(4 * u), p.Y(envelope(4 * u, 2, 2))]), VIOLET, 2);
   s += line(sample(400, (u) => [p.X(4 * u), p.Y(envelope(4 * u, 3, 0.8))]), VIOLET, 2, 'stroke-dasharray="6 4"');
-  return frame(455, 'Le battement', s);
+  return frame(455, s);
 }
 
 function fig7({ curveFL, tuningAt }) {
@@ -345,13 +390,16 @@ function fig7({ curveFL, tuningAt }) {
   const now = [tuningAt.length_mm, tuningAt.tuning.f_now];
   const target = [tuningAt.tuning.l_tim, 1788];
   const slope = -tuningAt.tuning.sens;
-  s += line([[p.X(now[0] - 1.4), p.Y(now[1] - 1.4 * slope)], [p.X(now[0] + 1.4), p.Y(now[1] + 1.4 * slope)]], GREY, 1.5, 'stroke-dasharray="5 4"');
+  const tangent = (dL) => [p.X(now[0] + dL), p.Y(now[1] + dL * slope)];
+  s += line([tangent(-1.4), tangent(1.4)], INK, 1.5, 'stroke-dasharray="5 4"');
   s += line([[p.X(13), p.Y(1788)], [p.X(19), p.Y(1788)]], RED, 1.5, 'stroke-dasharray="3 3"');
-  s += circle(p.X(now[0]), p.Y(now[1]), 6, INK) + text(p.X(now[0]) + 10, p.Y(now[1]) + 18, `actuel : ${fr(now[0], 1)} mm, ${fr(now[1], 0)} Hz`, { cls: 's' });
+  // Under the curve and the tangent, which both fall to the right: the current
+  // point's label to its lower left, the slope's under the tangent's end.
+  s += circle(p.X(now[0]), p.Y(now[1]), 6, INK) + text(p.X(now[0]) - 12, p.Y(now[1]) + 22, `actuel : ${fr(now[0], 1)} mm, ${fr(now[1], 0)} Hz`, { cls: 's', anchor: 'end' });
   s += circle(p.X(target[0]), p.Y(target[1]), 6, RED) + text(p.X(target[0]) + 10, p.Y(target[1]) - 10, `cible 1788 Hz : L = ${fr(target[0], 2)} mm`, { cls: 'b', fill: RED });
-  s += text(p.X(16.4), p.Y(now[1] + 0.4 * slope) + 36, `pente : ${fr(tuningAt.tuning.sens * 1, 0)} Hz/mm`, { cls: 's' });
+  s += text(tangent(1.4)[0] - 40, tangent(1.4)[1] + 24, `pente : ${fr(tuningAt.tuning.sens, 0)} Hz/mm`, { cls: 's', anchor: 'end' });
   s += text(90, 372, 'Fil rond 0,6 mm, acier, encastré – libre : raccourcir fait monter la note.', { cls: 's' });
-  return frame(385, 'Accorder la longueur', s);
+  return frame(385, s);
 }
 
 function fig6() {
@@ -372,7 +420,7 @@ function fig6() {
     s += circle(p.X(fa), p.Y(0), 4, BLUE) + circle(p.X(fb), p.Y(0), 4, RED);
   });
   s += text(80, 420, 'Deux raies distantes de 3 Hz ne se séparent qu\'au-delà de 2/3 s ≈ 0,7 s de son.', { cls: 's' });
-  return frame(435, 'Résolution du spectre', s);
+  return frame(435, s);
 }
 
 function fig17() {
@@ -385,7 +433,7 @@ function fig17() {
     s += text(700, y + 4, `${n} × f`, { cls: 's' });
   });
   s += text(24, 340, 'La corde pincée ne connaît que ces formes-là, chacune avec sa fréquence : ce sont ses modes.', { cls: 's' });
-  return frame(355, 'La corde de guitare', s);
+  return frame(355, s);
 }
 
 function fig18() {
@@ -404,7 +452,7 @@ function fig18() {
   pts.forEach(([x, y], i) => (s += i ? circle(x, y, 9, BLUE) : endSymbol('clamped', x, y, -1, 12)));
   s += text(24, 250, 'Le fil est remplacé par des billes (les nœuds) reliées par des ressorts (les éléments).', { cls: 's' });
   s += text(24, 268, 'Chaque bille peut avancer dans trois directions et tourner autour de trois axes : six mouvements.', { cls: 's' });
-  return frame(285, 'Le collier de billes et de ressorts', s);
+  return frame(285, s);
 }
 
 function fig19() {
@@ -419,7 +467,7 @@ function fig19() {
   for (let i = 0; i < 4; i++) s += dancer(90 + i * 75, 160, BLUE, false) + dancer(450 + i * 75, 160, RED, true);
   s += text(24, 280, 'Chaque mode va dans la famille où il met le plus de son énergie de mouvement,', { cls: 's' });
   s += text(24, 298, 'puis on les numérote dans chaque famille par fréquence croissante.', { cls: 's' });
-  return frame(315, 'Trier les modes par famille', s);
+  return frame(315, s);
 }
 
 function fig20() {
@@ -430,7 +478,7 @@ function fig20() {
   s += arrow(cx + 190, 150, cx + 60, 190, GREY, 3) + text(cx + 90, 120, 'en travers : presque rien', { cls: 's' });
   s += arrow(cx, 260, cx, 222, GREY, 3) + text(cx + 10, 280, 'vers l\'axe : rien', { cls: 's' });
   s += text(24, 310, 'Une frappe nourrit un mode autant qu\'elle pousse dans le sens où il bouge.', { cls: 's' });
-  return frame(325, 'Pousser une balançoire', s);
+  return frame(325, s);
 }
 
 function fig21() {
@@ -438,12 +486,12 @@ function fig21() {
   for (let k = 0; k < 6; k++) {
     const x = 90 + k * 90;
     const level = 1 / (k + 1);
-    s += rect(x - 3, 70, 6, 170, LIGHT, SOFT) + rect(x - 16, 70 + 170 * (1 - level) - 6, 32, 12, k % 2 ? RED : BLUE, INK, 'rx="3"');
+    s += rect(x - 3, 70, 6, 170, LIGHT, SOFT) + rect(x - 16, 70 + 170 * (1 - level) - 6, 32, 12, SOFT, INK, 'rx="3"');
     s += text(x, 262, `EL${k + 1}`, { cls: 's', anchor: 'middle' });
   }
   s += arrow(620, 155, 680, 155, INK, 2) + text(700, 160, 'Σ', { cls: 'b', size: 22 });
   s += text(24, 300, 'Une tirette par mode : la frappe règle chaque niveau, le son est la somme des pistes.', { cls: 's' });
-  return frame(315, 'La table de mixage', s);
+  return frame(315, s);
 }
 
 function fig22() {
@@ -455,7 +503,6 @@ function fig22() {
     return s + text(x0 + 150, 80, title, { cls: 'b', anchor: 'middle' }) + line(wave, color, 1.6);
   };
   return frame(310,
-    'La règle qu\'on fait vibrer',
     panel(30, 200, 70, 2, INK, 'longue : grands mouvements lents') + panel(420, 70, 14, 9, VIOLET, 'courte : petits mouvements rapides')
     + text(24, 298, 'Plus la partie libre est courte, plus la note monte : comme 1/L².', { cls: 's' }));
 }
@@ -471,7 +518,7 @@ function fig8({ timoshenko }) {
   });
   s += text(p.X(4.2), p.Y(0.46), 'sous 10 : la correction compte', { cls: 's' });
   s += text(90, 372, 'Fil rond, encastré – libre : la correction abaisse la fréquence, d\'autant plus que le mode est haut.', { cls: 's' });
-  return frame(385, 'Correction de Timoshenko', s);
+  return frame(385, s);
 }
 
 /** [file name without extension, SVG text] for the 22 figures. */

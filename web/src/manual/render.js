@@ -8,6 +8,7 @@
 // costs no Markdown parsing in a script engine that has not warmed up.
 import { Marked } from 'marked';
 import { escapeHtml, placeFigures } from './figures.js';
+import { frenchSpacing } from './typography.js';
 
 export { figureMapFrom } from './figures.js';
 
@@ -22,11 +23,21 @@ export function headingId(html) {
   return `s-${number ? number[0] : '0'}`;
 }
 
+/** Prose gets French spacing; code, formulas and addresses stay as written. */
+function spaceProse(token) {
+  if ((token.type === 'text' && !token.tokens) || token.type === 'image') token.text = frenchSpacing(token.text);
+}
 
-/** The article's HTML for the manual's Markdown, its figures named as the text writes them. */
-export function renderArticle(markdown) {
+/**
+ * The article's HTML for the manual's Markdown, its figures named as the text
+ * writes them. `figureSize(path)` gives a figure's { width, height } in
+ * pixels, or nothing: a figure of known size keeps its box from the start,
+ * so that nothing below it moves when it arrives.
+ */
+export function renderArticle(markdown, figureSize = () => null) {
   const marked = new Marked({
     gfm: true,
+    walkTokens: spaceProse,
     renderer: {
       heading({ tokens, depth }) {
         const inner = this.parser.parseInline(tokens);
@@ -34,8 +45,10 @@ export function renderArticle(markdown) {
       },
       image({ href, text }) {
         const caption = escapeHtml(text);
+        const size = figureSize(href);
+        const box = size ? ` width="${size.width}" height="${size.height}"` : '';
         // Fetched and decoded when scrolled near, so that the text paints first.
-        return `<img class="fig" src="${escapeHtml(href)}" alt="${caption}" loading="lazy" decoding="async"><span class="caption">${caption}</span>`;
+        return `<img class="fig" src="${escapeHtml(href)}" alt="${caption}"${box} loading="lazy" decoding="async"><span class="caption">${caption}</span>`;
       },
       link({ href, tokens }) {
         const inner = this.parser.parseInline(tokens);
@@ -47,4 +60,4 @@ export function renderArticle(markdown) {
 }
 
 /** The article's HTML for the manual's Markdown, its figures served from `figureMap`. */
-export const renderManual = (markdown, figureMap) => placeFigures(renderArticle(markdown), figureMap);
+export const renderManual = (markdown, figureMap, figureSize) => placeFigures(renderArticle(markdown, figureSize), figureMap);

@@ -38,6 +38,16 @@ describe('the manual\'s worked numbers against the program', { skip: (!hostAvail
     expectStated('1 : {} : {} : {} : {} : {}', [[ratio(1), 2], ...[2, 3, 4, 5].map((k) => [ratio(k), 1])]);
   });
 
+  test('the beat block of the wire tuned to 1788 Hz: the second vibrel\'s lengths for a beat of 3 Hz', async () => {
+    const tuned = (await solve({ ...ROUND_WIRE, target_hz: 1788 })).tuning.l_tim;
+    const wire = await solve({ ...ROUND_WIRE, target_hz: 1788, length_mm: tuned, beat_hz: 3 });
+    assert.equal(fr(wire.tuning.f_now, 0), '1788');
+    const b = wire.beat_tune;
+    expectStated('raccourci à L = {} mm, sonne à 1788 Hz. Pour un battement de 3 Hz, l\'écart de longueur vaut {} × 3 / (2 × 1788) = {} mm, soit {} µm : le bloc donne L₂ = {} ou {} mm',
+      [[b.l_now, 1], [b.l_now, 1], [b.dl, 3], [1000 * b.dl, 0], [b.l_minus, 3], [b.l_plus, 3]]);
+    expectStated('plus court ou plus long de {} µm', [[1000 * b.dl, 0]]);
+  });
+
   test('the damping times of the 0.6 mm steel wire at 35 Hz, 1800 Hz and 12 kHz', async () => {
     const reference = await solve(ROUND_WIRE);
     const f90 = reference.bending[0].f1;
@@ -67,12 +77,18 @@ describe('the manual\'s worked numbers against the program', { skip: (!hostAvail
     expectStated('une spirale de deux tours ({} mm développés) frappée au bout avec 0,02 mN·s a un bout qui bouge d\'environ {} mm', [[reply.developed_mm, 0], [largest, 1]]);
   });
 
-  test('the examples: a flat of 2 µm, the starting hexagon, the short rectangle', async () => {
+  test('the examples: a flat of 2 µm, the starting hexagon with EL1 axe 2 unchecked, the short rectangle', async () => {
     const flat = await solve({ ...ROUND_WIRE, shape: 'RoundFlat', flat_depth: 0.002, length_mm: 15.4 });
     const [f1, f2] = [flat.bending[0].f1t, flat.bending[0].f2t];
     expectStated('f₂/f₁ ≈ {}, soit un battement d\'environ {} Hz', [[f2 / f1, 3], [f2 - f1, 0]]);
     const hexagon = await solve({});
     expectStated('l\'axe 1 est tourné d\'environ {}° par rapport à x', [[(hexagon.props.theta1 * 180) / Math.PI, 0]]);
+    // EL1's axis 2 unchecked: gone from the sound and the envelope, while the gap of the two modes stays.
+    const unchecked = await solve({ excluded: ['EL1 · axe 2'] });
+    const [first, second] = unchecked.doublet.map((m) => m.freq);
+    assert.ok(hexagon.sound.peaks.includes(second) && !unchecked.sound.peaks.includes(second), 'EL1 axe 2 leaves the sound');
+    assert.deepEqual([unchecked.response.w2, unchecked.response.depth], [0, 0]);
+    expectStated('La barre du haut affiche pourtant toujours un battement de {} Hz', [[second - first, 1]]);
     const rectangle = await solve({ ...ROUND_WIRE, shape: 'Rectangle', rect: [3, 5], length_mm: 10 });
     expectStated('f₂/f₁ = √(I₂/I₁), vaut {}', [[Math.sqrt(rectangle.props.i2 / rectangle.props.i1), 2]]);
     assert.ok(rectangle.bending[0].f1t < 0.97 * rectangle.bending[0].f1, 'the Timoshenko column is clearly lower');

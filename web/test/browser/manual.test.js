@@ -1,10 +1,18 @@
 // The manual's page in Chromium, served by the host: its table of contents,
 // its cross-references, its figures with their captions, the scrolling of an
-// entry's heading to the top, and Escape, which asks the host to close the
-// page's own window. Screenshots go to test-artifacts/web/.
+// entry's heading to the top, which holds while the figures near it arrive in
+// a freshly opened page, and Escape, which asks the host to close the page's
+// own window. Screenshots go to test-artifacts/web/.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
+import { readFileSync } from 'node:fs';
 import { artifactPath, hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
+import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
+
+// Jumps whose landing the test keeps as a screenshot.
+const SHOWN_JUMPS = ['s-5.3', 's-9.1', 's-12'];
+// Fresh pages open side by side for the jumps.
+const PAGES_AT_ONCE = 3;
 
 // The manual's chapters and sections, in order.
 const HEADINGS = [
@@ -57,8 +65,9 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
 
   test('the page, then the contents: every chapter and section in order, sections indented, the title left out', async () => {
     assert.deepEqual(await page.evaluate(() => [document.documentElement.lang, document.title]), ['fr', 'vibrel-sim · manuel']);
+    // French spacing puts no-break spaces where the list below writes plain ones.
     const entries = await page.$$eval('.pane.manual > nav.toc > a', (as) =>
-      as.map((a) => [a.textContent, a.getAttribute('href'), a.classList.contains('sub')]));
+      as.map((a) => [a.textContent.replace(/\u00a0/g, ' '), a.getAttribute('href'), a.classList.contains('sub')]));
     assert.deepEqual(entries.map(([text]) => text), HEADINGS);
     for (const [text, href, sub] of entries) {
       const number = /^\d+(\.\d+)?/.exec(text)[0];
@@ -66,6 +75,28 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     }
     assert.deepEqual(await page.$eval('article.doc h1', (h) => [h.id, h.textContent]), ['s-0', 'Manuel de vibrel-sim']);
     await page.screenshot({ path: artifactPath('manual-top.png') });
+  });
+
+  test('every entry of the contents shows its whole title, and the contents fit the window', async () => {
+    const entries = await page.$$eval('nav.toc a', (as) => as.map((a) => ({ text: a.textContent, cut: a.scrollWidth > a.clientWidth })));
+    assert.deepEqual(entries.filter((e) => e.cut).map((e) => e.text), []);
+    const toc = await page.$eval('nav.toc', (n) => [n.scrollHeight, n.clientHeight]);
+    assert.ok(toc[0] <= toc[1], `the contents need ${toc[0]} px in ${toc[1]} px`);
+  });
+
+  test('chapter 1 lists the top bar\'s buttons in the bar\'s own order, left to right', async () => {
+    const main = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+    try {
+      await main.goto(host.url);
+      await main.locator('#bar .report button').first().waitFor();
+      const bar = await main.$$eval('#bar button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => b.textContent.trim()));
+      const text = readFileSync(new URL('../../src/manual/manuel.md', import.meta.url), 'utf8');
+      const list = /\*\*La barre du haut\*\* porte, de gauche à droite :\n\n((?:- .*\n)+)/.exec(text)[1];
+      const named = [...list.matchAll(/« ([^»]+) »/g)].map((m) => m[1]).filter((name) => bar.includes(name));
+      assert.deepEqual(named, bar);
+    } finally {
+      await main.close();
+    }
   });
 
   test('every cross-reference names a heading, and no link leaves the page', async () => {
@@ -86,6 +117,8 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     const figures = await page.$$eval('article.doc img', (imgs) =>
       imgs.map((img) => ({
         src: new URL(img.src).pathname, fig: img.classList.contains('fig'), width: img.naturalWidth,
+        // The box the page reserved before the figure came, against the file's own size as decoded.
+        reserved: [Number(img.getAttribute('width')), Number(img.getAttribute('height'))], natural: [img.naturalWidth, img.naturalHeight],
         alt: img.alt, caption: img.nextElementSibling?.classList.contains('caption') ? img.nextElementSibling.textContent : null,
       })));
     assert.equal(figures.length, FIGURES.length);
@@ -95,7 +128,8 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
       const [name, caption] = FIGURES[i];
       assert.match(f.src, new RegExp(`^/assets/${name}-[\\w-]{8}\\.png$`));
       assert.ok(f.fig && f.width > 0, `${name} did not load`);
-      assert.deepEqual([f.alt, f.caption], [caption, caption]);
+      assert.deepEqual([f.alt, f.caption].map((t) => t.replace(/\u00a0/g, ' ')), [caption, caption]);
+      assert.deepEqual(f.reserved, f.natural, `${name}: the box reserved for it`);
     });
   });
 
@@ -109,8 +143,9 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     await page.locator('article.doc a[href="#s-5.5"]').first().click();
     assert.ok(Math.abs((await headingTop('s-5.5')) - 14) <= 1);
 
-    const scrolled = () => page.$eval('.pane.manual', (p) => p.scrollTop);
-    const before = await scrolled();
+    // What the reader sees stays put, to the pixel that the browser's scroll
+    // anchoring rounds to as the added anchor lengthens the text above it.
+    const before = await headingTop('s-5.5');
     // Clicked where it stands: a pointer click would first scroll it into view.
     const prevented = await page.evaluate(() => {
       const a = Object.assign(document.createElement('a'), { href: '#s-99', textContent: 'nulle part' });
@@ -118,8 +153,40 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
       return !a.dispatchEvent(new MouseEvent('click', { bubbles: true, cancelable: true }));
     });
     assert.ok(prevented, 'the click on an anchor is taken over');
-    assert.equal(await scrolled(), before);
+    assert.ok(Math.abs((await headingTop('s-5.5')) - before) <= 1, `s-5.5 moved from ${before} to ${await headingTop('s-5.5')} px`);
     assert.equal(new URL(page.url()).hash, '');
+  });
+
+  test('every entry of the contents and every cross-reference, clicked in a fresh manual, lands on its heading once the figures near it have loaded', async () => {
+    const freshPage = async () => {
+      // A page of its own, in a context of its own: no figure loaded or cached yet.
+      const fresh = await browser.newPage({ viewport: { width: 1040, height: 900 } });
+      await fresh.goto(manualUrl());
+      return fresh;
+    };
+    const first = await freshPage();
+    const jumps = await first.evaluate(listJumps);
+    await first.close();
+    assert.equal(jumps.filter((j) => j.kind === 'contents').length, HEADINGS.length);
+    assert.ok(jumps.length > HEADINGS.length + 20, `${jumps.length} jumps`);
+    const missed = [];
+    const waiting = [...jumps];
+    // A few pages side by side, each jump in a page of its own.
+    const jumpAll = async () => {
+      for (let jump = waiting.shift(); jump; jump = waiting.shift()) {
+        const fresh = await freshPage();
+        try {
+          await fresh.locator(`xpath=${jump.xpath}`).click();
+          const why = missedLanding(await fresh.evaluate(settleAndMeasure, jump.id));
+          if (why) missed.push(`${jump.kind} « ${jump.text} » → ${jump.id}: ${why}`);
+          if (jump.kind === 'contents' && SHOWN_JUMPS.includes(jump.id)) await fresh.screenshot({ path: artifactPath(`manual-jump-${jump.id}.png`) });
+        } finally {
+          await fresh.close();
+        }
+      }
+    };
+    await Promise.all(Array.from({ length: PAGES_AT_ONCE }, jumpAll));
+    assert.deepEqual(missed.sort(), []);
   });
 
   test('Escape, even from the contents, asks the host to close the manual window', async () => {
