@@ -2,9 +2,10 @@
 // its cross-references, its figures with their captions, the scrolling of an
 // entry's heading to the top, and Escape, which asks the host to close the
 // page's own window. Screenshots go to test-artifacts/web/.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { artifactPath, hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
+import { assertQuietPages, watchConsole } from '../support/page-console.js';
 
 // The manual's chapters and sections, in order.
 const HEADINGS = [
@@ -48,8 +49,10 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     page = await browser.newPage({ viewport: { width: 1040, height: 900 } });
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     page.on('pageerror', (e) => errors.push(e.message));
+    watchConsole(page);
     await page.goto(manualUrl());
   });
+  afterEach(assertQuietPages);
   after(async () => {
     await browser?.close();
     await host?.close();

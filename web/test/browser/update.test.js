@@ -2,7 +2,7 @@
 // at this test's own HTTPS server on the loopback address: its certificate
 // comes from a test authority made here with openssl, and its updates are
 // signed here with a throw-away minisign key pair.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { execFileSync } from 'node:child_process';
 import { createServer } from 'node:https';
@@ -11,6 +11,7 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
 import { programVersion } from '../support/version.js';
+import { assertQuietPages } from '../support/page-console.js';
 
 const dir = mkdtempSync(join(tmpdir(), 'vibrel-update-card-'));
 const run = (command, ...args) => execFileSync(command, args, { cwd: dir, stdio: 'ignore' });
@@ -128,6 +129,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
     origin = `https://127.0.0.1:${server.address().port}`;
     browser = await launchBrowser();
   });
+  afterEach(assertQuietPages);
   after(async () => {
     await browser?.close();
     await Promise.all(hosts.map((h) => h.close()));
