@@ -1,8 +1,8 @@
 // Waves panel: a teaching view of how the modes add up at the observed point
 // and along the unrolled wire, at a slowed-down speed of rotation.
-import { bind, button, elt, fix1, onFrame, sliderField, subLabel, toggleButton } from '../ui.js';
+import { bind, button, elt, fix1, onFrame, sliderField, subLabel, toggleButton, twoDigits } from '../ui.js';
 import { store } from '../state.js';
-import { drawnModes, twoDigits } from '../waves/model.js';
+import { drawnModes } from '../waves/model.js';
 import { drawWaves, waveColours, wavesState } from '../waves/draw.js';
 import { markStale, PENDING, reply, shown, wp } from './results.js';
 

@@ -23,7 +23,7 @@ import {
   WebGLRenderer,
 } from 'three';
 import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
-import { elt } from '../ui.js';
+import { elt, fix0, fmtNumber, twoDigits } from '../ui.js';
 import { palette } from '../palette.js';
 import { tauOrInfinity } from '../decay.js';
 import { solvedGeometry, store } from '../state.js';
@@ -366,8 +366,8 @@ export class GongView {
       this.changed = true;
     }
     const m = scale / SCENE_PER_MM;
-    const magnification = m >= 10 ? m.toFixed(0) : m.toPrecision(2);
-    this.setEnvelopeLabel(`mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`);
+    const magnification = m >= 10 ? fix0(m) : twoDigits(m);
+    this.setEnvelopeLabel(`mouvement réel et enveloppe ×${magnification} · section ×${fmtNumber(wp.section_zoom)}`);
   }
 
   setEnvelopeLabel(text) {

@@ -61,6 +61,16 @@ function recordReplies(page) {
   return replies;
 }
 
+/** The text of every panel, each tab shown in turn. */
+async function everyPanelText(page) {
+  const texts = [];
+  for (const title of await page.locator('.dv-tab').allInnerTexts()) {
+    await showTab(page, title.trim());
+    texts.push(await shownPane(page, title.trim()).innerText());
+  }
+  return texts;
+}
+
 browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async (t) => {
     const s = await open();
@@ -381,6 +391,11 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.doesNotMatch(text, /(do|ré|mi|fa|sol|la|si)#?-?\d{3,}/);
     assert.ok((await shownPane(s.page, 'Modes').locator('td.faint', { hasText: 'inaudible' }).count()) > 0);
     assert.match(await s.page.locator('.sub', { hasText: 'cible :' }).innerText(), /cible : inaudible/);
+    // Every readout writes such values in the page's exponent form, never in JavaScript's own ("1e+308").
+    assert.equal(await s.page.locator('#bar .readout .small', { hasText: 'cible' }).innerText(), 'sous la cible 1.00e+308 Hz');
+    const everywhere = [text, ...(await everyPanelText(s.page))].join('\n');
+    assert.doesNotMatch(everywhere, /(^|[^.\d])\d+e\+\d/m);
+    assert.match(everywhere, /longueur développée\s+1\.00e\+308 mm/);
     assert.deepEqual(s.errors, []);
   });
 
@@ -422,6 +437,39 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     }
     assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
     assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('Waves chips give two significant digits, the zeros that count kept', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const reply = await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0, { timeout: 60000 });
+    await settled(s);
+    await showTab(page, 'Ondes');
+    const chips = shownPane(page, 'Ondes').locator('.mode-chip');
+    await chips.first().waitFor();
+    const freqOf = new Map(reply.fe.map((row) => [row.label, row.freq]));
+    const first = await chips.first().innerText();
+    // Two significant digits as JavaScript writes them, below 100 where it writes no exponent.
+    const twoDigits = (x) => (x < 100 ? x.toPrecision(2) : String(Number(x.toPrecision(2))));
+    // Speeds at which the first chip turns 1.02 and 0.1046 times per second.
+    const labelOf = (chip) => chip.split(' · ').slice(0, -2).join(' · ');
+    for (const turns of [1.02, 0.1046]) {
+      const speed = (turns / freqOf.get(labelOf(first))).toPrecision(4);
+      const from = s.updates.length;
+      await typeInto(page, 'vitesse de rotation', speed);
+      // The slider's change asks for a cycle; the chips are written at its end.
+      await waitForUpdate(s.updates, () => true, { from });
+      await settled(s);
+      const texts = await chips.allInnerTexts();
+      assert.ok(texts.length > 1, `${texts}`);
+      for (const text of texts) {
+        const freq = freqOf.get(labelOf(text));
+        assert.equal(text, `${labelOf(text)} · ${freq.toFixed(1)} Hz · ${twoDigits(freq * Number(speed))} tr/s`);
+      }
+      assert.equal(texts[0].split(' · ').at(-1), turns === 1.02 ? '1.0 tr/s' : '0.10 tr/s');
+    }
     assert.deepEqual(s.errors, []);
   });
 });
