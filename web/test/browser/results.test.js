@@ -440,6 +440,76 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.deepEqual(s.errors, []);
   });
 
+  test('with no mode to come, Bode, Motion and Waves say why in the words of the form and of the modes table', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const saysWhy = async (words, tabs = ['Réponse en fréquence', 'Mouvement [mm]', 'Ondes']) => {
+      for (const tab of tabs) {
+        await showTab(page, tab);
+        const pane = shownPane(page, tab);
+        assert.deepEqual(await pane.locator('.callout.error').allInnerTexts(), [words], tab);
+        assert.doesNotMatch(await pane.innerText(), /en cours/, tab);
+      }
+    };
+    await page.getByRole('button', { name: 'Spirale', exact: true }).click();
+    await showTab(page, 'Forme');
+    await typeInto(page, 'rayon au talon', '5');
+    await typeInto(page, 'pas radial par tour', '-10');
+    await waitForUpdate(replies, (r) => r?.curve_valid === false && !r.solving, { timeout: 60000 });
+    await settled(s);
+    const invalid = 'Forme invalide : le rayon devient nul ou négatif. Réduire le pas ou augmenter le rayon.';
+    await saysWhy(invalid);
+    // The modes table of a curved form too.
+    await saysWhy(invalid, [(await page.locator('.dv-tab', { hasText: 'Modes EF' }).innerText()).trim()]);
+
+    // A length no solve can take: the solve fails and nothing is being solved.
+    await page.getByRole('button', { name: 'Droit', exact: true }).click();
+    await showTab(page, 'Longueur, matière');
+    const from = replies.length;
+    await typeInto(page, 'longueur libre L', '1e308');
+    await waitForUpdate(replies, (r) => r?.length_mm === 1e308 && !r.solving && r.fe.length === 0, { from, timeout: 60000 });
+    await settled(s);
+    await saysWhy('Pas de modes : forme invalide ou calcul impossible.');
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('a response without points says why: no mode counted, or a point of strike on a support', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const bodeSays = async () => {
+      await showTab(page, 'Réponse en fréquence');
+      const pane = shownPane(page, 'Réponse en fréquence');
+      return { line: await pane.locator('.muted').allInnerTexts(), plots: await pane.locator('.uplot').count() };
+    };
+    const solved = async (from, which) => {
+      await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0 && which(r), { from, timeout: 60000 });
+      await settled(s);
+    };
+    let from = replies.length;
+    await page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await solved(from, (r) => r.fe[0].family === 'plan xy' || r.fe[0].family === 'selon z');
+    // Struck at its free tip, the default.
+    assert.equal(s.updates.at(-1).params.strike_pos, 1);
+    await page.getByRole('button', { name: 'aucun', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length > 0);
+    await settled(s);
+    assert.deepEqual(await bodeSays(), { line: ['Aucun mode compté : cocher des modes dans le tableau des modes.'], plots: 0 });
+    await page.getByRole('button', { name: 'tous', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0);
+    await settled(s);
+    assert.deepEqual(await bodeSays(), { line: [], plots: 2 });
+    // Clamped at the tip as well: the point of strike is the support.
+    await showTab(page, 'Longueur, matière');
+    from = replies.length;
+    await page.locator('select').nth(0).selectOption({ index: 1 });
+    await waitForUpdate(s.updates, (u) => u.params.fixation === 1);
+    await solved(from, (r) => r.fixation_abbr === 'EE');
+    assert.deepEqual(await bodeSays(), { line: ['Le point de frappe est sur un appui : il ne bouge pas.'], plots: 0 });
+    assert.deepEqual(s.errors, []);
+  });
+
   test('Waves chips give two significant digits, the zeros that count kept', { skip: usingStub && 'needs the real physics' }, async () => {
     let replies;
     const s = await open({ setup: (page) => (replies = recordReplies(page)) });
