@@ -71,6 +71,27 @@ async function everyPanelText(page) {
   return texts;
 }
 
+// Records, per canvas since it was last cleared, the texts painted right-aligned
+// (a plot's y ticks) with the left edge of each in CSS pixels.
+const recordTickEdges = (page) =>
+  page.addInitScript(() => {
+    const { clearRect, fillText } = CanvasRenderingContext2D.prototype;
+    CanvasRenderingContext2D.prototype.clearRect = function (...args) {
+      this.canvas.tickEdges = [];
+      return clearRect.apply(this, args);
+    };
+    CanvasRenderingContext2D.prototype.fillText = function (text, x, ...rest) {
+      if (this.textAlign === 'right') {
+        const left = (x - this.measureText(String(text)).width) / devicePixelRatio;
+        (this.canvas.tickEdges ??= []).push([String(text), left]);
+      }
+      return fillText.call(this, text, x, ...rest);
+    };
+  });
+
+/** The width of a plot's axis-label column, in CSS pixels. */
+const LABEL_COLUMN = 18;
+
 browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async (t) => {
     const s = await open();
@@ -438,6 +459,36 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
     assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
     assert.deepEqual(s.errors, []);
+  });
+
+  test('the motion plots\' tick texts keep clear of their axis labels, and the three plots stay aligned', { skip: usingStub && 'needs the real physics' }, async () => {
+    const s = await open({ setup: recordTickEdges });
+    const { page } = s;
+    const seen = [];
+    // The default strike, then the lightest, which moves the wire by thousandths of a millimetre.
+    assert.equal(s.updates.at(-1).params.impulse_mns, 0.02);
+    for (const impulse of [0.02, 0.001]) {
+      if (impulse !== 0.02) {
+        await showTab(page, 'Frappe');
+        await typeInto(page, 'impulsion du marteau', String(impulse));
+        await waitForUpdate(s.updates, (u) => u.params.impulse_mns === impulse);
+      }
+      await settled(s);
+      await showTab(page, 'Mouvement [mm]');
+      const plots = shownPane(page, 'Mouvement').locator('.uplot');
+      await plots.nth(2).waitFor();
+      await nextFrames(page, 2);
+      for (const i of [0, 1, 2]) {
+        const edges = await plots.nth(i).locator('canvas').evaluate((c) => c.tickEdges ?? []);
+        assert.ok(edges.length >= 3, `plot ${i}: ${JSON.stringify(edges)}`);
+        for (const [tick, left] of edges) assert.ok(left >= LABEL_COLUMN - 0.5, `plot ${i} at ${impulse} mN·s: "${tick}" starts at ${left} px, in the label's column`);
+        seen.push(...edges.map(([tick]) => tick));
+      }
+      const lefts = await plots.locator('.u-over').evaluateAll((overs) => overs.map((o) => o.getBoundingClientRect().left));
+      assert.equal(new Set(lefts).size, 1, `plotting areas at ${lefts}`);
+    }
+    // The wide texts of small amplitudes were among them.
+    assert.ok(seen.some((tick) => tick.length >= 6), `ticks ${[...new Set(seen)]}`);
   });
 
   test('with no mode to come, Bode, Motion and Waves say why in the words of the form and of the modes table', { skip: usingStub && 'needs the real physics' }, async () => {
