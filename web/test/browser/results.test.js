@@ -34,18 +34,23 @@ const fact = (page, key) => page.locator('.facts .k', { hasText: key }).first().
 const firstNumber = (text) => Number(/-?\d+(\.\d+)?/.exec(text)[0]);
 
 // Records the texts drawn on each canvas: the plots' tick labels are painted, not written in the page.
-// `drawnTexts` holds every text a canvas has shown, `lastDraw` those since it was last cleared, in order.
+// `drawnTexts` holds every text a canvas has shown, `lastDraw` those since it was last cleared, in order,
+// and `tickEdges` those of them painted right-aligned (a plot's y ticks) with the left edge of each in CSS pixels.
 const recordCanvasTexts = (page) =>
   page.addInitScript(() => {
     const { clearRect, fillText } = CanvasRenderingContext2D.prototype;
     CanvasRenderingContext2D.prototype.clearRect = function (...args) {
       this.canvas.lastDraw = [];
+      this.canvas.tickEdges = [];
       return clearRect.apply(this, args);
     };
-    CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+    CanvasRenderingContext2D.prototype.fillText = function (text, x, ...rest) {
       (this.canvas.drawnTexts ??= new Set()).add(String(text));
       (this.canvas.lastDraw ??= []).push(String(text));
-      return fillText.call(this, text, ...rest);
+      if (this.textAlign === 'right') {
+        (this.canvas.tickEdges ??= []).push([String(text), (x - this.measureText(String(text)).width) / devicePixelRatio]);
+      }
+      return fillText.call(this, text, x, ...rest);
     };
   });
 
@@ -70,24 +75,6 @@ async function everyPanelText(page) {
   }
   return texts;
 }
-
-// Records, per canvas since it was last cleared, the texts painted right-aligned
-// (a plot's y ticks) with the left edge of each in CSS pixels.
-const recordTickEdges = (page) =>
-  page.addInitScript(() => {
-    const { clearRect, fillText } = CanvasRenderingContext2D.prototype;
-    CanvasRenderingContext2D.prototype.clearRect = function (...args) {
-      this.canvas.tickEdges = [];
-      return clearRect.apply(this, args);
-    };
-    CanvasRenderingContext2D.prototype.fillText = function (text, x, ...rest) {
-      if (this.textAlign === 'right') {
-        const left = (x - this.measureText(String(text)).width) / devicePixelRatio;
-        (this.canvas.tickEdges ??= []).push([String(text), left]);
-      }
-      return fillText.call(this, text, x, ...rest);
-    };
-  });
 
 /** The width of a plot's axis-label column, in CSS pixels. */
 const LABEL_COLUMN = 18;
@@ -462,7 +449,7 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   });
 
   test('the motion plots\' tick texts keep clear of their axis labels, and the three plots stay aligned', { skip: usingStub && 'needs the real physics' }, async () => {
-    const s = await open({ setup: recordTickEdges });
+    const s = await open({ setup: recordCanvasTexts });
     const { page } = s;
     const seen = [];
     // The default strike, then the lightest, which moves the wire by thousandths of a millimetre.
