@@ -86,7 +86,8 @@ browserSuite('3-D view', (open) => {
       await box(label).press('Enter');
     }
     await waitForUpdate(s.updates, (u) => u.params.spiral_pitch_mm === -10 && u.params.spiral_turns === 6);
-    await s.page.getByText('Forme invalide : le rayon devient nul').waitFor();
+    // The Form panel says so, and so do the panels of the modes.
+    await s.page.getByText('Forme invalide : le rayon devient nul').first().waitFor();
     await nextFrames(s.page, 3);
     const left = await drawnPixels(s.page);
     await s.page.screenshot({ path: artifactPath('window-invalid-spiral.png') });
