@@ -9,6 +9,7 @@ import { exportReport, openManual, openParams, saveParams } from './commands.js'
 import { strikeAndListen } from './sound.js';
 import { store } from './state.js';
 import { palette } from './palette.js';
+import { barGave, fitBar } from './bar-fit.js';
 import logoUrl from '../assets/quib-white.png';
 
 const MAKER = 'QUIB';
@@ -81,14 +82,28 @@ function showWritten(reply, written) {
 /** The report's date as the page's locale writes it: day, month's name and year, then hours and minutes. */
 const reportDate = (date) => date.toLocaleString('fr-CH', { dateStyle: 'long', timeStyle: 'short' });
 
+/** A readout; where the bar has let its second line go, the line shows in its tooltip. */
 function makeReadout(label) {
   const value = elt('div');
   const small = elt('div', { class: 'small' });
   const el = elt('div', { class: 'readout' }, [elt('div', { class: 'label' }, [label]), value, small]);
+  attachTooltip(el, () => (barGave(el.parentElement, 'no-small') ? small.textContent : ''));
   const show = (shown) => {
     el.style.display = shown ? '' : 'none';
   };
   return { el, value, small, show };
+}
+
+/**
+ * A bar button whose label the bar may shorten to `brief` (at its step of
+ * that name): its name for assistive tools and its tooltip keep the whole label.
+ */
+function briefButton(label, brief, step, onClick, tip, cls) {
+  const el = button('', onClick, cls);
+  el.append(elt('span', { class: 'whole' }, [label]), elt('span', { class: 'brief' }, [brief]));
+  el.dataset.brief = step;
+  el.setAttribute('aria-label', label);
+  return attachTooltip(el, () => (barGave(el.closest('#bar'), step) ? `${label}\n${tip}` : tip));
 }
 
 function heardReadouts(parts, refreshers) {
@@ -131,10 +146,6 @@ function beatReadout(parts, refreshers) {
 
 export function buildBar(bar) {
   const refreshers = [];
-  const refreshBar = () => {
-    for (const refresh of refreshers) refresh();
-  };
-
   const formButtons = FORMS.map(([value, label, tip]) => {
     const el = button(label, async () => {
       const wp = store.workingParams;
@@ -172,34 +183,44 @@ export function buildBar(bar) {
       (reply) => showWritten(reply, (path) => `réglages enregistrés : ${baseName(path)}`),
     ),
   );
-  const report = button('Exporter le rapport', () => {
+  const report = briefButton('Exporter le rapport', 'Rapport', 'brief-report', () => {
     // One moment for the printed date and the files' stamp.
     const now = new Date();
     return fileAction(
       () => exportReport(store.workingParams, reportDate(now), timeStamp(now)),
       (reply) => showWritten(reply, (paths) => `écrit : ${paths.split('\n').map(baseName).join(' et ')}`),
     );
-  });
+  }, 'Géométrie et caractéristiques du vibrel : un fichier JSON et un PDF dans le dossier choisi');
 
+  const maker = `${MAKER} · v${store.startupData.version}`;
+  const logo = elt('img', { class: 'logo', src: logoUrl, alt: MAKER });
+  attachTooltip(logo, () => (barGave(bar, 'no-ident') ? `vibrel-sim · ${maker}` : ''));
   bar.append(
-    elt('img', { class: 'logo', src: logoUrl, alt: MAKER }),
-    elt('div', { class: 'ident' }, [
-      elt('div', { class: 'name' }, ['vibrel-sim']),
-      elt('div', { class: 'sub' }, [`${MAKER} · v${store.startupData.version}`]),
-    ]),
+    logo,
+    elt('div', { class: 'ident' }, [elt('div', { class: 'name' }, ['vibrel-sim']), elt('div', { class: 'sub' }, [maker])]),
     elt('div', { class: 'forms' }, formButtons),
     ...readouts,
     elt('div', { class: 'spacer' }),
     elt('div', { class: 'report' }, [
       attachTooltip(open, "Recharger les réglages d'un fichier enregistré, ou ceux d'un rapport exporté (JSON)"),
       attachTooltip(save, 'Enregistrer tous les réglages dans un fichier'),
-      attachTooltip(report, 'Géométrie et caractéristiques du vibrel : un fichier JSON et un PDF dans le dossier choisi'),
+      report,
       note,
     ]),
     boxesMenu(),
     attachTooltip(button('Manuel', () => openManual()), "Le manuel d'utilisation, dans sa propre fenêtre (touche F1)"),
-    attachTooltip(button('Frapper et écouter', strikeAndListen, 'primary'), 'Touche Espace'),
+    briefButton('Frapper et écouter', 'Écouter', 'brief-strike', strikeAndListen, 'Touche Espace', 'primary'),
   );
+  const tighten = fitBar(bar);
+  // What the readouts show, and which of them show: the bar is fitted again only when it changes.
+  const shownText = () => readouts.map((el) => `${el.style.display}${el.textContent}`).join('|');
+  let shown = shownText();
+  const refreshBar = () => {
+    for (const refresh of refreshers) refresh();
+    if (shownText() === shown) return;
+    shown = shownText();
+    tighten();
+  };
   refreshBar();
   return refreshBar;
 }

@@ -61,7 +61,8 @@ async function streamEvents() {
 async function readStream(reader) {
   let buffer = '';
   for (;;) {
-    const { value, done } = await reader.read();
+    // A stream cut off (the host has gone, restarting after an update, say) ends like one closed.
+    const { value, done } = await reader.read().catch(() => ({ done: true }));
     if (done) return;
     buffer += value.replace(/\r\n?/g, '\n');
     let end;

@@ -163,17 +163,25 @@ export function select(options, get, set, enabled) {
 }
 
 /** Key/value rows; cells are rebuilt only when the number of rows changes. */
+/**
+ * Writes a facts value as its " · " parts, so that a column too narrow for
+ * the whole breaks it between two parts and never inside one.
+ */
+function setFactValue(el, text) {
+  if (el.textContent === text) return;
+  el.replaceChildren(...text.split(' · ').flatMap((part, i) => [...(i > 0 ? [' · '] : []), elt('span', {}, [part])]));
+}
+
 export function factList(rowsGetter) {
   const el = elt('div', { class: 'facts' });
   bind(() => {
     const rows = rowsGetter();
     if (el.children.length !== 2 * rows.length) {
-      el.replaceChildren(...rows.flatMap(([k, v]) => [elt('div', { class: 'k' }, [k]), elt('div', { class: 'v' }, [v])]));
-      return;
+      el.replaceChildren(...rows.flatMap(([k]) => [elt('div', { class: 'k' }, [k]), elt('div', { class: 'v' })]));
     }
     rows.forEach(([k, v], i) => {
       setText(el.children[2 * i], k);
-      setText(el.children[2 * i + 1], v);
+      setFactValue(el.children[2 * i + 1], String(v));
     });
   });
   return el;
@@ -198,14 +206,17 @@ export function colourKey(entries) {
   );
 }
 
-/** Shows a text (fixed, or a getter read on entering) in the page's single tooltip while the pointer is over the element. */
+/**
+ * Shows a text (fixed, or a getter read on entering) in the page's single
+ * tooltip while the pointer is over the element; an empty text shows none.
+ */
 export function attachTooltip(el, text) {
   const tip = () => document.getElementById('tooltip');
   el.addEventListener('pointerenter', () => {
     const t = tip();
     if (!t) return;
     t.textContent = typeof text === 'function' ? text() : text;
-    t.classList.add('shown');
+    t.classList.toggle('shown', t.textContent !== '');
   });
   el.addEventListener('pointermove', (e) => {
     const t = tip();

@@ -1,27 +1,51 @@
 // Bode panel: amplitude and phase of the response at the point of strike,
 // the total and one curve per counted mode, on a shared logarithmic axis.
-import { bind, boundText, colourKey, fix0, fix1, subLabel } from '../ui.js';
+import { bind, colourKey, fix0, fix1, subLabel } from '../ui.js';
 import { palette } from '../palette.js';
 import { drawMarks, makePlot } from '../plots/plot.js';
 import { modeColour } from '../plots/scales.js';
 import { bodeHover } from '../plots/columns.js';
-import { markStale, PENDING, reply } from './results.js';
+import { store } from '../state.js';
+import { countLabels } from './mode-counting.js';
+import { markStale, missingModes, reply, statusLine, wp } from './results.js';
 
 const bode = () => reply()?.bode;
 const hasPoints = () => Boolean(bode()?.pointCount);
 
+/** Below this strike amplitude a mode takes no part in the response (as the back end rules). */
+const STILL_AMP = 1e-9;
+
+/**
+ * Why the response has no point: no modes at all, no mode of the table
+ * counted, a point of strike that no mode moves (a support), or counted modes
+ * that the strike leaves still or that lie outside the response's range.
+ */
+function silence() {
+  const missing = missingModes();
+  if (missing) return missing;
+  const excluded = new Set(wp().excluded);
+  if (countLabels(reply(), wp(), store.isCurved()).every((label) => excluded.has(label))) {
+    return { error: false, text: 'Aucun mode compté : cocher des modes dans le tableau des modes.' };
+  }
+  if (reply().fe.every((row) => !(Math.abs(row.amp) > STILL_AMP))) {
+    return { error: false, text: 'Le point de frappe est sur un appui : il ne bouge pas.' };
+  }
+  return { error: false, text: 'Aucun des modes comptés ne répond à la frappe entre 1 Hz et 20 kHz.' };
+}
+
 export const bodePanel = {
-  key: () => `${reply()?.valid ?? 'none'}|${hasPoints()}|${(bode()?.modes ?? []).map((m) => m.label).join(',')}`,
+  key: () =>
+    [
+      reply()?.valid ?? 'none',
+      reply() && (hasPoints() || silence().text),
+      (bode()?.modes ?? []).map((m) => m.label).join(','),
+    ].join('|'),
   build(el) {
     markStale(el);
     if (!reply()?.valid) return;
     el.append(subLabel('déplacement au point de frappe, dans la direction de frappe, pour une force unité'));
     if (!hasPoints()) {
-      el.append(
-        boundText('div', 'muted', () =>
-          reply().fe.length === 0 ? PENDING : 'Le point de frappe est sur un appui : il ne bouge pas.',
-        ),
-      );
+      el.append(statusLine(silence()));
       return;
     }
     const modes = bode().modes;

@@ -4,6 +4,7 @@ import { bind, button, calloutBox, factList } from '../ui.js';
 import { openImport } from '../import-dialog.js';
 import { store } from '../state.js';
 import { developedText, paramSlider } from './controls.js';
+import { invalidFormText } from './results.js';
 
 const logMm = (min, max) => ({ min, max, log: true, suffix: 'mm' });
 const turns = { min: 0.1, max: 6 };
@@ -34,11 +35,6 @@ const CONTROLS = {
   ],
 };
 
-const INVALID = {
-  Imported: 'Aucune géométrie importée : « Importer une géométrie… » lit la ligne moyenne dans un fichier STEP.',
-  other: 'Forme invalide : le rayon devient nul ou négatif. Réduire le pas ou augmenter le rayon.',
-};
-
 export const formPanel = {
   key: () => store.workingParams.form,
   build(el) {
@@ -50,7 +46,7 @@ export const formPanel = {
     el.append(paramSlider('éléments du calcul', 'fe_elements', { min: 16, max: 480, integer: true }));
 
     const length = factList(() => [['longueur développée', developedText()]]);
-    const invalid = calloutBox(true, INVALID[form] ?? INVALID.other);
+    const invalid = calloutBox(true, invalidFormText(form));
     el.append(length, invalid);
     bind(() => {
       const valid = store.lastResult ? store.lastResult.curve_valid : true;

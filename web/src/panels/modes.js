@@ -4,11 +4,11 @@
 // The rows stay while the listed modes stay: a new reply rewrites only the
 // cells whose text changed, so a dragged slider does not lay the whole table
 // out again on every cycle.
-import { attachTooltip, bind, boundText, button, calloutBox, elt, factList, fix0, fix1, fix2, subLabel } from '../ui.js';
+import { attachTooltip, bind, boundText, button, elt, factList, fix0, fix1, fix2, subLabel } from '../ui.js';
 import { refreshAll } from '../registry.js';
 import { store } from '../state.js';
 import { axisLabel, countLabels, excludedAfterTick, strikeShares } from './mode-counting.js';
-import { invalidSectionCallout, markStale, reply, shown, wp } from './results.js';
+import { invalidSectionCallout, markStale, missingModes, reply, shown, statusLine, wp } from './results.js';
 
 const HINT =
   'Cliquer un mode : il devient la note visée. Décocher un mode le retire du son, des réponses en fréquence et à la frappe, du mouvement et des ondes.';
@@ -83,7 +83,7 @@ const feRows = (r) => r.fe.slice(0, 2 * wp().modes);
 function feTable(el) {
   const listed = feRows(reply());
   if (listed.length === 0) {
-    el.append(calloutBox(true, 'Pas de modes : forme invalide ou calcul impossible.'));
+    el.append(statusLine(missingModes()));
     return;
   }
   const pick = (i) => {
@@ -161,7 +161,7 @@ function tableKey() {
   const r = reply();
   if (!r) return 'none';
   if (!r.valid) return 'invalid';
-  if (store.isCurved()) return `fe|${feRows(r).map((row) => row.label).join('|')}`;
+  if (store.isCurved()) return `fe|${feRows(r).map((row) => row.label).join('|')}|${missingModes()?.text ?? ''}`;
   return `bending|${r.bending.map((row) => row.name).join('|')}`;
 }
 

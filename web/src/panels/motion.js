@@ -5,7 +5,7 @@ import { palette } from '../palette.js';
 import { store } from '../state.js';
 import { makePlot } from '../plots/plot.js';
 import { formatMm, motionRanges } from '../plots/scales.js';
-import { markStale, PENDING, reply, shown, wp } from './results.js';
+import { markStale, missingModes, PENDING, reply, shown, statusLine, wp } from './results.js';
 
 const AXES = [
   ['x', palette.cyan, 'rgba(14, 255, 212, 0.35)'],
@@ -17,12 +17,14 @@ const mm = (v) => (Number.isFinite(v) ? formatMm(v) : '—');
 
 export const motionPanel = {
   // Plots are made once per state; a new motion only replaces their data.
-  key: () => `${reply()?.valid ?? 'none'}|${Boolean(store.lastMotion?.t.length)}`,
+  key: () => `${reply()?.valid ?? 'none'}|${Boolean(store.lastMotion?.t.length)}|${reply() && missingModes()?.text}`,
   build(el) {
     markStale(el);
     if (!reply()?.valid) return;
-    if (!store.lastMotion?.t.length) {
-      el.append(elt('div', { class: 'muted' }, [PENDING]));
+    // Without modes, a motion held from earlier settings is not this vibrel's.
+    const missing = missingModes();
+    if (missing || !store.lastMotion?.t.length) {
+      el.append(statusLine(missing ?? PENDING));
       return;
     }
     el.append(

@@ -1,10 +1,10 @@
 // Waves panel: a teaching view of how the modes add up at the observed point
 // and along the unrolled wire, at a slowed-down speed of rotation.
-import { bind, button, elt, fix1, onFrame, sliderField, subLabel, toggleButton } from '../ui.js';
+import { bind, button, elt, fix1, onFrame, sliderField, subLabel, toggleButton, twoDigits } from '../ui.js';
 import { store } from '../state.js';
-import { drawnModes, twoDigits } from '../waves/model.js';
+import { drawnModes } from '../waves/model.js';
 import { drawWaves, waveColours, wavesState } from '../waves/draw.js';
-import { markStale, PENDING, reply, shown, wp } from './results.js';
+import { markStale, missingModes, PENDING, reply, shown, statusLine, wp } from './results.js';
 
 const EXPLANATION =
   "à gauche, chaque mode est une flèche qui tourne à sa fréquence ralentie ; sa hauteur donne l'état du mode. À droite, le fil déroulé du talon au bout prend la forme du mode multipliée par cette hauteur. La longueur de chaque flèche est l'amplitude du mode au point observé (pointillé).";
@@ -27,12 +27,19 @@ function modeChips() {
 
 export const wavesPanel = {
   key: () =>
-    [reply()?.valid ?? 'none', (reply()?.fe ?? []).map((row) => row.label).join(','), store.lastMotion?.key ?? '', store.isCurved()].join('|'),
+    [
+      reply()?.valid ?? 'none',
+      (reply()?.fe ?? []).map((row) => row.label).join(','),
+      store.lastMotion?.key ?? '',
+      store.isCurved(),
+      reply() && missingModes()?.text,
+    ].join('|'),
   build(el) {
     markStale(el);
     if (!reply()?.valid) return;
-    if (reply().fe.length === 0 || !store.lastMotion) {
-      el.append(elt('div', { class: 'muted' }, [PENDING]));
+    const missing = missingModes();
+    if (missing || !store.lastMotion) {
+      el.append(statusLine(missing ?? PENDING));
       return;
     }
     const setSum = (on) => () => {

@@ -7,6 +7,7 @@ import { tickText } from '../ui/format.js';
 import { MONO, SANS, palette } from '../palette.js';
 import { logTickText, logTicks, xRange, yRange } from './scales.js';
 import { minMaxPerPixel } from './decimate.js';
+import { Y_AXIS_SIZE, tickColumn } from './tick-column.js';
 
 const START_WIDTH = 300;
 
@@ -40,7 +41,7 @@ function xAxis(options) {
   return x;
 }
 
-function uplotOptions(options, hoverHook, drawHook) {
+function uplotOptions(options, hoverHook, drawHook, yAxisSize) {
   const xScale = { time: false };
   if (options.xLog) Object.assign(xScale, { distr: 3, log: 10 });
   if (options.xLog || options.xFromZero) xScale.range = (u, min, max) => xRange(min, max, options);
@@ -53,7 +54,7 @@ function uplotOptions(options, hoverHook, drawHook) {
     legend: { show: false },
     cursor,
     scales: { x: xScale, y: { range: (u, min, max) => yRange(min, max, options) } },
-    axes: [xAxis(options), { ...axis(options.yLabel, 44), space: yTickSpace }],
+    axes: [xAxis(options), { ...axis(options.yLabel, Y_AXIS_SIZE), space: yTickSpace, size: yAxisSize }],
     series,
     bands: options.band ? [{ series: [options.band.to, options.band.from], fill: options.band.color }] : [],
     hooks: {
@@ -101,7 +102,8 @@ export function makePlot(options) {
   };
 
   const empty = [[], ...options.series.map(() => [])];
-  const plot = new uPlot(uplotOptions(options, showHover, draw), empty, el);
+  const column = tickColumn(options.sync);
+  const plot = new uPlot(uplotOptions(options, showHover, draw, column.size), empty, el);
   el.append(hover);
 
   // The whole data, and the plotting width it was last thinned for.
@@ -138,6 +140,7 @@ export function makePlot(options) {
   onDispose(() => {
     cancelAnimationFrame(frame);
     observer.disconnect();
+    column.leave(plot);
     plot.destroy();
   });
 

@@ -1,5 +1,6 @@
 // Pure helpers of the plots: scale ranges, logarithmic ticks and their texts,
 // mode colours and the motion readout. No DOM, so they can be tested alone.
+import { fixed } from '../ui/format.js';
 
 /** The 1, 2 and 5 multiples of each decade that lie within [min, max], ascending. */
 export function logTicks(min, max) {
@@ -86,7 +87,7 @@ export function motionRanges(bands) {
 /** A motion value in millimetres: three decimals from 0.01, exponent form below. */
 export function formatMm(v) {
   if (v === 0) return '0';
-  return Math.abs(v) >= 0.01 ? v.toFixed(3) : v.toExponential(2);
+  return Math.abs(v) >= 0.01 ? fixed(v, 3) : v.toExponential(2);
 }
 
 /** The index of the mode nearest in ratio to x (the first of equals), or -1 without modes. */

@@ -23,7 +23,7 @@ import {
   WebGLRenderer,
 } from 'three';
 import { RoomEnvironment } from 'three/addons/environments/RoomEnvironment.js';
-import { elt } from '../ui.js';
+import { elt, fix0, fmtNumber, twoDigits } from '../ui.js';
 import { palette } from '../palette.js';
 import { tauOrInfinity } from '../decay.js';
 import { solvedGeometry, store } from '../state.js';
@@ -247,11 +247,11 @@ export class GongView {
       const g = L / STRAIGHT_SEGMENTS;
       const prism = sectionPrism(polygon, props.centroid, k, 1.02 * g);
       const unrotated = new Quaternion();
-      const parts = supports(kinds, [
+      // One by one: free ends have no support, and the group logs an error when handed nothing.
+      for (const part of supports(kinds, [
         { position: new Vector3(0, 0, 0), orientation: unrotated },
         { position: new Vector3(L, 0, 0), orientation: unrotated },
-      ], S, ends, 1, this.materials);
-      this.gong.add(...parts);
+      ], S, ends, 1, this.materials)) this.gong.add(part);
       for (let i = 0; i < STRAIGHT_SEGMENTS; i++) {
         const mesh = new Mesh(prism, this.materials.wire);
         mesh.position.set(i * g, 0, 0);
@@ -271,10 +271,10 @@ export class GongView {
     const E = geo.frames.length;
     const last = E - 1;
     const lastNode = geo.nodes.length - 1;
-    this.gong.add(...supports(kinds, [
+    for (const part of supports(kinds, [
       { position: this.node(0), orientation: this.rotation(0) },
       { position: this.node(lastNode), orientation: this.rotation(last) },
-    ], S, ends, 0.5, this.materials));
+    ], S, ends, 0.5, this.materials)) this.gong.add(part);
 
     const tangent = (e) => toScene(geo.frames[e][0], new Vector3());
     for (let e = 0; e < E && e + 1 < geo.nodes.length; e++) {
@@ -366,8 +366,8 @@ export class GongView {
       this.changed = true;
     }
     const m = scale / SCENE_PER_MM;
-    const magnification = m >= 10 ? m.toFixed(0) : m.toPrecision(2);
-    this.setEnvelopeLabel(`mouvement réel et enveloppe ×${magnification} · section ×${wp.section_zoom}`);
+    const magnification = m >= 10 ? fix0(m) : twoDigits(m);
+    this.setEnvelopeLabel(`mouvement réel et enveloppe ×${magnification} · section ×${fmtNumber(wp.section_zoom)}`);
   }
 
   setEnvelopeLabel(text) {

@@ -6,13 +6,16 @@
 import { elt } from '../ui.js';
 import { store } from '../state.js';
 
+const HINT_PARTS = ['glisser : tourner', 'molette : zoom', 'Espace : frapper et écouter'];
+
 export class ViewPane {
   constructor() {
     this.el = elt('div', { class: 'pane view3d' });
     this.solving = elt('div', { class: 'overlay-solving' }, ['calcul des modes…']);
     // The view puts its envelope's scale above the solving text, in this corner.
     this.corner = elt('div', { class: 'overlay-corner' }, [this.solving]);
-    const hint = elt('div', { class: 'overlay-hint' }, ['glisser : tourner  ·  molette : zoom  ·  Espace : frapper et écouter']);
+    // A narrow view breaks the hint between its parts, never inside one.
+    const hint = elt('div', { class: 'overlay-hint' }, HINT_PARTS.flatMap((part, i) => [...(i > 0 ? ['  ·  '] : []), elt('span', {}, [part])]));
     this.el.append(this.corner, hint);
     this.view = null;
     this.shown = true;

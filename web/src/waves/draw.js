@@ -2,7 +2,8 @@
 // at its slowed frequency, and the unrolled wire taking the modes' shapes.
 import { MONO, SANS, palette } from '../palette.js';
 import { solvedGeometry, store } from '../state.js';
-import { bandScale, drawnModes, modalDisplacements, twoDigits } from './model.js';
+import { twoDigits } from '../ui/format.js';
+import { bandScale, drawnModes, modalDisplacements } from './model.js';
 
 export const waveColours = [palette.cyan, palette.warm, palette.violet, '#FF5B6C', '#5BC0FF', '#9BE15D', '#FF8FD1', '#E8E06A'];
 

@@ -62,6 +62,3 @@ export function bandScale(displacements) {
   }
   return largest;
 }
-
-/** Two significant digits, as the chips and the scale are written. */
-export const twoDigits = (x) => (Number.isFinite(x) ? String(Number(x.toPrecision(2))) : '—');

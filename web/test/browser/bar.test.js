@@ -1,5 +1,5 @@
 // The top bar: the readouts of the last result, the settings file buttons and
-// their note, and the splash.
+// their note, its one row at the common screen widths, and the splash.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, writeFileSync } from 'node:fs';
@@ -8,6 +8,7 @@ import { join } from 'node:path';
 import { artifactPath, nextFrames, scriptDialogs, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
 import { browserSuite } from '../support/suite.js';
 import { programVersion } from '../support/version.js';
+import { SCREENS, barFaults, barLayout } from '../support/bar-layout.js';
 
 const CYAN = 'rgb(14, 255, 212)';
 const AMBER = 'rgb(255, 182, 72)';
@@ -234,6 +235,53 @@ const recordSplash = (page) =>
   });
 
 const splashShown = (page) => page.evaluate(() => getComputedStyle(document.getElementById('splash')).opacity === '1');
+
+/** Hovers an element and reads the page's tooltip (empty when none shows). */
+async function tooltipOf(page, locator) {
+  await locator.hover();
+  const tip = page.locator('#tooltip');
+  const text = (await tip.isVisible()) ? await tip.innerText() : '';
+  await page.mouse.move(5, 700);
+  return text;
+}
+
+browserSuite('top bar layout', (open) => {
+  test('one row with every text whole from 1280 to 1920 px wide; what gives way stays in a tooltip', async () => {
+    const s = await open();
+    const { page } = s;
+    // The three readouts show once the solved modes have come.
+    await page.waitForFunction(() => [...document.querySelectorAll('#bar .readout')].every((r) => r.offsetWidth > 0));
+    const all = [];
+    for (const [width, height] of [...SCREENS, [1180, 700]]) {
+      await page.setViewportSize({ width, height });
+      await page.waitForFunction((w) => innerWidth === w, width);
+      await nextFrames(page, 2);
+      const layout = await page.evaluate(barLayout);
+      assert.deepEqual(barFaults(layout), [], `${width} px: ${JSON.stringify(layout.texts)}`);
+      all.push([width, layout]);
+      if (width === 1920 || width === 1280) await page.locator('#bar').screenshot({ path: artifactPath(`bar-chromium-${width}.png`) });
+    }
+    const shows = (width, text) => all.find(([w]) => w === width)[1].texts.includes(text);
+    // Everything at full size where there is room; the values at every width.
+    for (const text of ['vibrel-sim', 'sous la cible 1788.0 Hz', 'Exporter le rapport', 'Frapper et écouter']) assert.ok(shows(1920, text), text);
+    for (const [width] of all) for (const text of ['note entendue', 'écart à la cible', 'battement', 'Droit', 'Importée', 'Ouvrir', 'Enregistrer', 'Boîtes', 'Manuel']) {
+      assert.ok(shows(width, text), `${text} at ${width} px`);
+    }
+    // Narrower than the bar's parts, the product's name, then the readouts'
+    // second lines, then the longest labels give way, into tooltips.
+    assert.ok(!shows(1280, 'vibrel-sim') && !shows(1280, 'sous la cible 1788.0 Hz'));
+    assert.ok(shows(1180, 'Rapport') && !shows(1180, 'Exporter le rapport'));
+    assert.match(await tooltipOf(page, page.locator('#bar .logo')), /^vibrel-sim · QUIB · v\d/);
+    assert.equal(await tooltipOf(page, page.locator('#bar .readout', { hasText: 'écart à la cible' })), 'sous la cible 1788.0 Hz');
+    const report = page.getByRole('button', { name: 'Exporter le rapport', exact: true });
+    assert.equal(await tooltipOf(page, report), 'Exporter le rapport\nGéométrie et caractéristiques du vibrel : un fichier JSON et un PDF dans le dossier choisi');
+    // Where nothing gave way, no tooltip repeats what is shown.
+    await page.setViewportSize({ width: 1920, height: 1080 });
+    await page.waitForFunction(() => innerWidth === 1920);
+    assert.equal(await tooltipOf(page, page.locator('#bar .logo')), '');
+    assert.equal(await tooltipOf(page, report), 'Géométrie et caractéristiques du vibrel : un fichier JSON et un PDF dans le dossier choisi');
+  });
+});
 
 browserSuite('splash', (open) => {
   test('the splash shows the maker, the product and its version and ends by itself after 2 s, then fades for 0.5 s', async () => {

@@ -113,6 +113,7 @@ browserSuite('update cycle', (open) => {
     // No "fe-solved": no cycle of its own may be under way when updates start failing.
     const s = await open({ setup: silenceEvents });
     await s.page.route('**/ipc/update', (route) => route.abort());
+    s.expectConsole(/update failed/);
     const motions = s.commands.filter((c) => c === 'motion').length;
     const failed = s.page.waitForEvent('console', (m) => m.type() === 'error' && m.text().includes('update failed'));
     await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('4');

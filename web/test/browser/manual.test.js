@@ -3,11 +3,12 @@
 // entry's heading to the top, which holds while the figures near it arrive in
 // a freshly opened page, and Escape, which asks the host to close the page's
 // own window. Screenshots go to test-artifacts/web/.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { artifactPath, hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
 import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
+import { assertQuietPages, watchConsole } from '../support/page-console.js';
 
 // Jumps whose landing the test keeps as a screenshot.
 const SHOWN_JUMPS = ['s-5.3', 's-9.1', 's-12'];
@@ -56,8 +57,10 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     page = await browser.newPage({ viewport: { width: 1040, height: 900 } });
     page.on('console', (m) => m.type() === 'error' && errors.push(m.text()));
     page.on('pageerror', (e) => errors.push(e.message));
+    watchConsole(page);
     await page.goto(manualUrl());
   });
+  afterEach(assertQuietPages);
   after(async () => {
     await browser?.close();
     await host?.close();
@@ -86,6 +89,7 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
 
   test('chapter 1 lists the top bar\'s buttons in the bar\'s own order, left to right', async () => {
     const main = await browser.newPage({ viewport: { width: 1600, height: 960 } });
+    watchConsole(main);
     try {
       await main.goto(host.url);
       await main.locator('#bar .report button').first().waitFor();
@@ -161,6 +165,7 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     const freshPage = async () => {
       // A page of its own, in a context of its own: no figure loaded or cached yet.
       const fresh = await browser.newPage({ viewport: { width: 1040, height: 900 } });
+      watchConsole(fresh);
       await fresh.goto(manualUrl());
       return fresh;
     };

@@ -3,7 +3,7 @@
 // shape of each reply, the raw samples, the written WAV file, the refusals.
 // The page's own start-up is held back, so that only these calls reach the
 // back end and the sound it keeps is the one asked for here.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { mkdtempSync, readFileSync, rmSync, statSync } from 'node:fs';
 import { tmpdir } from 'node:os';
@@ -11,12 +11,14 @@ import { basename, dirname, join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
 import { programVersion } from '../support/version.js';
+import { assertQuietPages, watchConsole } from '../support/page-console.js';
 
 const sources = fileURLToPath(new URL('../../src/', import.meta.url));
 
 /** Loads the page with the command modules served under /__probe/ and its main script left out. */
 async function openProbePage(browser, host) {
   const page = await browser.newPage();
+  watchConsole(page);
   await page.route('**/assets/main-*.js', (route) => route.fulfill({ contentType: 'text/javascript', body: '' }));
   await page.route('**/__probe/**', (route) => {
     const url = new URL(route.request().url());
@@ -85,6 +87,7 @@ describe('command probe through the browser host', { skip: (!hostAvailable() || 
     [host, browser] = await Promise.all([startHost({}, { cwd: folder }), launchBrowser()]);
     page = await openProbePage(browser, host);
   });
+  afterEach(assertQuietPages);
   after(async () => {
     await browser?.close();
     await host?.close();

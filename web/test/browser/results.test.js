@@ -34,18 +34,23 @@ const fact = (page, key) => page.locator('.facts .k', { hasText: key }).first().
 const firstNumber = (text) => Number(/-?\d+(\.\d+)?/.exec(text)[0]);
 
 // Records the texts drawn on each canvas: the plots' tick labels are painted, not written in the page.
-// `drawnTexts` holds every text a canvas has shown, `lastDraw` those since it was last cleared, in order.
+// `drawnTexts` holds every text a canvas has shown, `lastDraw` those since it was last cleared, in order,
+// and `tickEdges` those of them painted right-aligned (a plot's y ticks) with the left edge of each in CSS pixels.
 const recordCanvasTexts = (page) =>
   page.addInitScript(() => {
     const { clearRect, fillText } = CanvasRenderingContext2D.prototype;
     CanvasRenderingContext2D.prototype.clearRect = function (...args) {
       this.canvas.lastDraw = [];
+      this.canvas.tickEdges = [];
       return clearRect.apply(this, args);
     };
-    CanvasRenderingContext2D.prototype.fillText = function (text, ...rest) {
+    CanvasRenderingContext2D.prototype.fillText = function (text, x, ...rest) {
       (this.canvas.drawnTexts ??= new Set()).add(String(text));
       (this.canvas.lastDraw ??= []).push(String(text));
-      return fillText.call(this, text, ...rest);
+      if (this.textAlign === 'right') {
+        (this.canvas.tickEdges ??= []).push([String(text), (x - this.measureText(String(text)).width) / devicePixelRatio]);
+      }
+      return fillText.call(this, text, x, ...rest);
     };
   });
 
@@ -60,6 +65,19 @@ function recordReplies(page) {
   });
   return replies;
 }
+
+/** The text of every panel, each tab shown in turn. */
+async function everyPanelText(page) {
+  const texts = [];
+  for (const title of await page.locator('.dv-tab').allInnerTexts()) {
+    await showTab(page, title.trim());
+    texts.push(await shownPane(page, title.trim()).innerText());
+  }
+  return texts;
+}
+
+/** The width of a plot's axis-label column, in CSS pixels. */
+const LABEL_COLUMN = 18;
 
 browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   test('the manual\'s numbers on the real physics: EL1 of a 90 mm wire, the length for 1788 Hz, a 300° arc', { skip: usingStub && 'needs the real physics' }, async (t) => {
@@ -381,6 +399,11 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.doesNotMatch(text, /(do|ré|mi|fa|sol|la|si)#?-?\d{3,}/);
     assert.ok((await shownPane(s.page, 'Modes').locator('td.faint', { hasText: 'inaudible' }).count()) > 0);
     assert.match(await s.page.locator('.sub', { hasText: 'cible :' }).innerText(), /cible : inaudible/);
+    // Every readout writes such values in the page's exponent form, never in JavaScript's own ("1e+308").
+    assert.equal(await s.page.locator('#bar .readout .small', { hasText: 'cible' }).innerText(), 'sous la cible 1.00e+308 Hz');
+    const everywhere = [text, ...(await everyPanelText(s.page))].join('\n');
+    assert.doesNotMatch(everywhere, /(^|[^.\d])\d+e\+\d/m);
+    assert.match(everywhere, /longueur développée\s+1\.00e\+308 mm/);
     assert.deepEqual(s.errors, []);
   });
 
@@ -422,6 +445,139 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     }
     assert.ok(await motion.locator('.hint', { hasText: 'x : négligeable devant les autres directions' }).isVisible());
     assert.equal(await motion.locator('.hint', { hasText: 'y : négligeable' }).isVisible(), false);
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('the motion plots\' tick texts keep clear of their axis labels, and the three plots stay aligned', { skip: usingStub && 'needs the real physics' }, async () => {
+    const s = await open({ setup: recordCanvasTexts });
+    const { page } = s;
+    const seen = [];
+    // The default strike, then the lightest, which moves the wire by thousandths of a millimetre.
+    assert.equal(s.updates.at(-1).params.impulse_mns, 0.02);
+    for (const impulse of [0.02, 0.001]) {
+      if (impulse !== 0.02) {
+        await showTab(page, 'Frappe');
+        await typeInto(page, 'impulsion du marteau', String(impulse));
+        await waitForUpdate(s.updates, (u) => u.params.impulse_mns === impulse);
+      }
+      await settled(s);
+      await showTab(page, 'Mouvement [mm]');
+      const plots = shownPane(page, 'Mouvement').locator('.uplot');
+      await plots.nth(2).waitFor();
+      await nextFrames(page, 2);
+      for (const i of [0, 1, 2]) {
+        const edges = await plots.nth(i).locator('canvas').evaluate((c) => c.tickEdges ?? []);
+        assert.ok(edges.length >= 3, `plot ${i}: ${JSON.stringify(edges)}`);
+        for (const [tick, left] of edges) assert.ok(left >= LABEL_COLUMN - 0.5, `plot ${i} at ${impulse} mN·s: "${tick}" starts at ${left} px, in the label's column`);
+        seen.push(...edges.map(([tick]) => tick));
+      }
+      const lefts = await plots.locator('.u-over').evaluateAll((overs) => overs.map((o) => o.getBoundingClientRect().left));
+      assert.equal(new Set(lefts).size, 1, `plotting areas at ${lefts}`);
+    }
+    // The wide texts of small amplitudes were among them.
+    assert.ok(seen.some((tick) => tick.length >= 6), `ticks ${[...new Set(seen)]}`);
+  });
+
+  test('with no mode to come, Bode, Motion and Waves say why in the words of the form and of the modes table', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const saysWhy = async (words, tabs = ['Réponse en fréquence', 'Mouvement [mm]', 'Ondes']) => {
+      for (const tab of tabs) {
+        await showTab(page, tab);
+        const pane = shownPane(page, tab);
+        assert.deepEqual(await pane.locator('.callout.error').allInnerTexts(), [words], tab);
+        assert.doesNotMatch(await pane.innerText(), /en cours/, tab);
+      }
+    };
+    await page.getByRole('button', { name: 'Spirale', exact: true }).click();
+    await showTab(page, 'Forme');
+    await typeInto(page, 'rayon au talon', '5');
+    await typeInto(page, 'pas radial par tour', '-10');
+    await waitForUpdate(replies, (r) => r?.curve_valid === false && !r.solving, { timeout: 60000 });
+    await settled(s);
+    const invalid = 'Forme invalide : le rayon devient nul ou négatif. Réduire le pas ou augmenter le rayon.';
+    await saysWhy(invalid);
+    // The modes table of a curved form too.
+    await saysWhy(invalid, [(await page.locator('.dv-tab', { hasText: 'Modes EF' }).innerText()).trim()]);
+
+    // A length no solve can take: the solve fails and nothing is being solved.
+    await page.getByRole('button', { name: 'Droit', exact: true }).click();
+    await showTab(page, 'Longueur, matière');
+    const from = replies.length;
+    await typeInto(page, 'longueur libre L', '1e308');
+    await waitForUpdate(replies, (r) => r?.length_mm === 1e308 && !r.solving && r.fe.length === 0, { from, timeout: 60000 });
+    await settled(s);
+    await saysWhy('Pas de modes : forme invalide ou calcul impossible.');
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('a response without points says why: no mode counted, or a point of strike on a support', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const bodeSays = async () => {
+      await showTab(page, 'Réponse en fréquence');
+      const pane = shownPane(page, 'Réponse en fréquence');
+      return { line: await pane.locator('.muted').allInnerTexts(), plots: await pane.locator('.uplot').count() };
+    };
+    const solved = async (from, which) => {
+      await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0 && which(r), { from, timeout: 60000 });
+      await settled(s);
+    };
+    let from = replies.length;
+    await page.getByRole('button', { name: 'Arc', exact: true }).click();
+    await solved(from, (r) => r.fe[0].family === 'plan xy' || r.fe[0].family === 'selon z');
+    // Struck at its free tip, the default.
+    assert.equal(s.updates.at(-1).params.strike_pos, 1);
+    await page.getByRole('button', { name: 'aucun', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length > 0);
+    await settled(s);
+    assert.deepEqual(await bodeSays(), { line: ['Aucun mode compté : cocher des modes dans le tableau des modes.'], plots: 0 });
+    await page.getByRole('button', { name: 'tous', exact: true }).click();
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0);
+    await settled(s);
+    assert.deepEqual(await bodeSays(), { line: [], plots: 2 });
+    // Clamped at the tip as well: the point of strike is the support.
+    await showTab(page, 'Longueur, matière');
+    from = replies.length;
+    await page.locator('select').nth(0).selectOption({ index: 1 });
+    await waitForUpdate(s.updates, (u) => u.params.fixation === 1);
+    await solved(from, (r) => r.fixation_abbr === 'EE');
+    assert.deepEqual(await bodeSays(), { line: ['Le point de frappe est sur un appui : il ne bouge pas.'], plots: 0 });
+    assert.deepEqual(s.errors, []);
+  });
+
+  test('Waves chips give two significant digits, the zeros that count kept', { skip: usingStub && 'needs the real physics' }, async () => {
+    let replies;
+    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
+    const { page } = s;
+    const reply = await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0, { timeout: 60000 });
+    await settled(s);
+    await showTab(page, 'Ondes');
+    const chips = shownPane(page, 'Ondes').locator('.mode-chip');
+    await chips.first().waitFor();
+    const freqOf = new Map(reply.fe.map((row) => [row.label, row.freq]));
+    const first = await chips.first().innerText();
+    // Two significant digits as JavaScript writes them, below 100 where it writes no exponent.
+    const twoDigits = (x) => (x < 100 ? x.toPrecision(2) : String(Number(x.toPrecision(2))));
+    // Speeds at which the first chip turns 1.02 and 0.1046 times per second.
+    const labelOf = (chip) => chip.split(' · ').slice(0, -2).join(' · ');
+    for (const turns of [1.02, 0.1046]) {
+      const speed = (turns / freqOf.get(labelOf(first))).toPrecision(4);
+      const from = s.updates.length;
+      await typeInto(page, 'vitesse de rotation', speed);
+      // The slider's change asks for a cycle; the chips are written at its end.
+      await waitForUpdate(s.updates, () => true, { from });
+      await settled(s);
+      const texts = await chips.allInnerTexts();
+      assert.ok(texts.length > 1, `${texts}`);
+      for (const text of texts) {
+        const freq = freqOf.get(labelOf(text));
+        assert.equal(text, `${labelOf(text)} · ${freq.toFixed(1)} Hz · ${twoDigits(freq * Number(speed))} tr/s`);
+      }
+      assert.equal(texts[0].split(' · ').at(-1), turns === 1.02 ? '1.0 tr/s' : '0.10 tr/s');
+    }
     assert.deepEqual(s.errors, []);
   });
 });

@@ -1,11 +1,12 @@
 // The update card against the browser host, whose updater a test build points
 // at this test's own HTTPS update server on the loopback address.
-import { after, before, describe, test } from 'node:test';
+import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, readFileSync } from 'node:fs';
 import { hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
 import { MIB, programOf, startUpdateServer } from '../support/update-server.js';
 import { programVersion } from '../support/version.js';
+import { assertQuietPages } from '../support/page-console.js';
 
 let server;
 
@@ -48,6 +49,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
     server = await startUpdateServer();
     browser = await launchBrowser();
   });
+  afterEach(assertQuietPages);
   after(async () => {
     await browser?.close();
     await Promise.all(hosts.map((h) => h.close()));

@@ -1,5 +1,6 @@
-// The 3-D view: the straight default and an arc are drawn; a closed view asks
-// for no geometry. Screenshots of the whole window are kept as artefacts.
+// The 3-D view: the straight default and an arc are drawn, a wire free at both
+// ends without supports; a closed view asks for no geometry. Screenshots of
+// the whole window are kept as artefacts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { artifactPath, nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
@@ -51,6 +52,25 @@ browserSuite('3-D view', (open) => {
     assert.deepEqual(s.errors, []);
   });
 
+  test('"libre – libre": the wire without supports, rebuilt without a word on the console', async () => {
+    const s = await open();
+    await s.page.locator('.dv-tab').getByText('Longueur, matière', { exact: true }).click();
+    await s.page.locator('select').nth(0).selectOption({ index: 4 });
+    await waitForUpdate(s.updates, (u) => u.params.fixation === 4);
+    await waitForCycles(s, s.updates.length);
+    // Each of these lengths rebuilds the wire, and with it its (no) supports.
+    for (const length of ['80', '70']) {
+      const box = s.page.locator('.field', { has: s.page.locator('.sub', { hasText: 'longueur libre L' }) }).locator('input.num');
+      await box.fill(length);
+      await box.press('Enter');
+      await waitForUpdate(s.updates, (u) => u.params.length_mm === Number(length));
+      await waitForCycles(s, s.updates.length);
+      await nextFrames(s.page, 3);
+      assert.ok((await drawnPixels(s.page)) > 2000, `the ${length} mm wire is drawn`);
+    }
+    // The suite fails the test on any console error, such as an empty list of parts handed to the scene.
+  });
+
   test('an invalid spiral draws no vibrel, not the last valid one', async () => {
     const s = await open();
     // Only the canvas counts: the hint written over it is hidden.
@@ -66,7 +86,8 @@ browserSuite('3-D view', (open) => {
       await box(label).press('Enter');
     }
     await waitForUpdate(s.updates, (u) => u.params.spiral_pitch_mm === -10 && u.params.spiral_turns === 6);
-    await s.page.getByText('Forme invalide : le rayon devient nul').waitFor();
+    // The Form panel says so, and so do the panels of the modes.
+    await s.page.getByText('Forme invalide : le rayon devient nul').first().waitFor();
     await nextFrames(s.page, 3);
     const left = await drawnPixels(s.page);
     await s.page.screenshot({ path: artifactPath('window-invalid-spiral.png') });

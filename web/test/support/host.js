@@ -7,6 +7,7 @@ import { fileURLToPath } from 'node:url';
 import { chromium } from 'playwright-core';
 import { CHROMIUM_ARGS, CHROMIUM_PATH, offlineEnv } from './chromium.js';
 import { startStubHost } from './stub-host.js';
+import { watchConsole } from './page-console.js';
 
 const root = fileURLToPath(new URL('../../../', import.meta.url));
 export const BINARY = process.env.VIBREL_SIM ?? `${root}build/vibrel-sim`;
@@ -53,7 +54,9 @@ export function launchBrowser() {
 
 /**
  * A page on a fresh host, in the browser's locale unless `locale` names
- * another. `errors` collects console errors and page errors;
+ * another. `errors` collects console errors and page errors; the page's own
+ * errors and warnings fail the test at its end unless `expectConsole(pattern)`
+ * lets them through (page-console.js);
  * `updates` the parsed bodies of every `update` request, `commands` every
  * command name in order. The page's update check finds no update, without
  * asking the maker's server, unless `realUpdateCheck` lets it through to the host.
@@ -65,6 +68,7 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
       route.fulfill({ status: 200, contentType: 'application/json', body: 'null' }));
   }
   const errors = [];
+  const expectConsole = watchConsole(page);
   const commands = [];
   const updates = [];
   // Completed update cycles: each ends with its motion reply, but one whose
@@ -96,7 +100,7 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
   });
   if (setup) await setup(page);
   await page.goto(host.url);
-  const session = { page, errors, commands, updates, replies, responses };
+  const session = { page, errors, commands, updates, replies, responses, expectConsole };
   return session;
 }
 

@@ -3,6 +3,7 @@
 // when the test ends, passed or failed.
 import { after, afterEach, before, describe } from 'node:test';
 import { hostAvailable, launchBrowser, openPage, startHost, waitForCycles } from './host.js';
+import { assertQuietPages } from './page-console.js';
 
 /**
  * Runs `body(open)` as a suite on a host started with `hostOptions` (the
@@ -23,8 +24,12 @@ export function browserSuite(name, hostOptions, body) {
     before(async () => {
       [host, browser] = await Promise.all([startHost(hostOptions), launchBrowser()]);
     });
-    // Routes still answering when the test ends are dropped, not failed.
-    afterEach(() => Promise.all(pages.splice(0).map((page) => page.unrouteAll({ behavior: 'ignoreErrors' }).then(() => page.close()))));
+    // Routes still answering when the test ends are dropped, not failed; what
+    // the pages wrote to the console until then is checked.
+    afterEach(async () => {
+      await Promise.all(pages.splice(0).map((page) => page.unrouteAll({ behavior: 'ignoreErrors' }).then(() => page.close())));
+      assertQuietPages();
+    });
     after(async () => {
       await browser?.close();
       await host?.close();

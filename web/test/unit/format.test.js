@@ -1,6 +1,6 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { exp0, fix0, fix1, fix2, fix3, fmtNumber, signed, tickText } from '../../src/ui/format.js';
+import { exp0, fix0, fix1, fix2, fix3, fmtNumber, signed, tickText, twoDigits } from '../../src/ui/format.js';
 
 test('fmtNumber follows the number-box rule', () => {
   const cases = [
@@ -37,6 +37,44 @@ test('fixed formats round halves away from zero on the exact value', () => {
     [fix3, 1.5, '1.500'],
   ];
   for (const [format, x, text] of cases) assert.equal(format(x), text, `${format.name}(${x})`);
+});
+
+test('from a million on, readouts take the number box\'s exponent form, never JavaScript\'s own', () => {
+  const cases = [
+    [fix1, 999999.94, '999999.9'],
+    [fix2, 1e6, '1.00e+6'],
+    [fix0, -2.5e7, '-2.50e+7'],
+    [fix1, 1e308, '1.00e+308'],
+    [fix3, 1.7976931348623157e308, '1.80e+308'],
+    [(x) => signed(x, 1), 1e308, '+1.00e+308'],
+    [(x) => signed(x, 1), -3e21, '-3.00e+21'],
+    [(x) => fmtNumber(x, true), 1e308, '1.00e+308'],
+    [(x) => fmtNumber(x, true), 480, '480'],
+  ];
+  for (const [format, x, text] of cases) assert.equal(format(x), text, `${format}(${x})`);
+});
+
+test('twoDigits keeps two significant digits, its zeros included', () => {
+  const cases = [
+    [1.02, '1.0'],
+    [0.1046, '0.10'],
+    [0.0999, '0.10'],
+    [9.96, '10'],
+    [3.576, '3.6'],
+    [-3.576, '-3.6'],
+    [123, '120'],
+    [98949, '99000'],
+    [99949, '1.0e+5'],
+    [0.0012345, '0.0012'],
+    [0.001, '0.0010'],
+    [0, '0.0'],
+    [99999, '1.0e+5'],
+    [123456, '1.2e+5'],
+    [0.00099, '9.9e-4'],
+    [1e308, '1.0e+308'],
+    [NaN, '—'],
+  ];
+  for (const [x, text] of cases) assert.equal(twoDigits(x), text, `twoDigits(${x})`);
 });
 
 test('signed puts "+" before zero and positives, keeps the minus of negatives', () => {

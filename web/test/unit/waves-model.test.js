@@ -1,6 +1,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { bandScale, drawnModes, modalDisplacements, twoDigits, waveDirections } from '../../src/waves/model.js';
+import { bandScale, drawnModes, modalDisplacements, waveDirections } from '../../src/waves/model.js';
+import { twoDigits } from '../../src/ui/format.js';
 
 const close = (a, b) => a.forEach((v, i) => assert.ok(Math.abs(v - b[i]) < 1e-12, `${a} vs ${b}`));
 
