@@ -39,6 +39,8 @@ function places({ barChapters, formsChapter, tabChapters }) {
     return { left: r.left, top: r.top, right: r.right, bottom: r.bottom };
   };
   const bar = document.getElementById('bar');
+  // A button the bar may shorten holds its whole and its brief label; its name is the whole one.
+  const name = (el) => el.getAttribute('aria-label') ?? el.textContent.trim();
   const spacer = bar.querySelector('.spacer');
   const readouts = [...bar.querySelectorAll('.readout')].filter((r) => r.offsetParent !== null);
   if (!spacer || !readouts.length) throw new Error('the top bar has no free gap or no readout shown');
@@ -53,10 +55,10 @@ function places({ barChapters, formsChapter, tabChapters }) {
     if (chapter) barMarks.push({ ...box(readout), chapter });
   }
   for (const button of bar.querySelectorAll('button')) {
-    const chapter = barChapters[button.textContent.trim()];
+    const chapter = barChapters[name(button)];
     if (chapter && button.offsetParent !== null) barMarks.push({ ...box(button), chapter });
   }
-  const missing = Object.keys(barChapters).filter((name) => ![...bar.querySelectorAll('button, .readout .label')].some((el) => el.textContent.trim() === name));
+  const missing = Object.keys(barChapters).filter((item) => ![...bar.querySelectorAll('button, .readout .label')].some((el) => name(el) === item));
   if (missing.length) throw new Error(`the top bar has no ${missing.join(', ')}: the screen figure's marks need them`);
 
   const tabMarks = [];

@@ -93,7 +93,7 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     try {
       await main.goto(host.url);
       await main.locator('#bar .report button').first().waitFor();
-      const bar = await main.$$eval('#bar button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => b.textContent.trim()));
+      const bar = await main.$$eval('#bar button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => b.getAttribute('aria-label') ?? b.textContent.trim()));
       const text = readFileSync(new URL('../../src/manual/manuel.md', import.meta.url), 'utf8');
       const list = /\*\*La barre du haut\*\* porte, de gauche à droite :\n\n((?:- .*\n)+)/.exec(text)[1];
       const named = [...list.matchAll(/« ([^»]+) »/g)].map((m) => m[1]).filter((name) => bar.includes(name));
