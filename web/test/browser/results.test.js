@@ -530,12 +530,15 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await solved(from, (r) => r.fe[0].family === 'plan xy' || r.fe[0].family === 'selon z');
     // Struck at its free tip, the default.
     assert.equal(s.updates.at(-1).params.strike_pos, 1);
+    from = s.updates.length;
     await page.getByRole('button', { name: 'aucun', exact: true }).click();
-    await waitForUpdate(s.updates, (u) => u.params.excluded.length > 0);
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length > 0, { from });
     await settled(s);
     assert.deepEqual(await bodeSays(), { line: ['Aucun mode compté : cocher des modes dans le tableau des modes.'], plots: 0 });
+    // Every update before "aucun" counted all modes: only the requests after it tell.
+    from = s.updates.length;
     await page.getByRole('button', { name: 'tous', exact: true }).click();
-    await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0);
+    await waitForUpdate(s.updates, (u) => u.params.excluded.length === 0, { from });
     await settled(s);
     assert.deepEqual(await bodeSays(), { line: [], plots: 2 });
     // Clamped at the tip as well: the point of strike is the support.
