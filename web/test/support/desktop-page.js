@@ -9,8 +9,11 @@ const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
 /** An XPath literal for `text`, quotes included. */
 const literal = (text) => (text.includes("'") ? `"${text}"` : `'${text}'`);
 
-/** The button whose text is `name` exactly. */
-export const buttonNamed = (name) => `//button[normalize-space(.)=${literal(name)}]`;
+/**
+ * The button named `name` exactly: by its text, or by the name a button that
+ * the bar may shorten keeps for assistive tools beside its two labels.
+ */
+export const buttonNamed = (name) => `//button[normalize-space(.)=${literal(name)} or @aria-label=${literal(name)}]`;
 
 /** The dock tab titled `title`. */
 export const tabTitled = (title) => `//*[contains(concat(' ', @class, ' '), ' dv-tab ')][normalize-space(.)=${literal(title)}]`;
