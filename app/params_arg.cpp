@@ -18,7 +18,7 @@ struct PointList {
 };
 
 constexpr PointList kImported{"imported", kArgMaxImportedPoints, "ligne moyenne importée"};
-constexpr PointList kSection{"section_pts", kArgMaxSectionPoints, "section importée"};
+constexpr PointList kSection{"section_pts", kArgMaxOutlinePoints, "section importée"};
 
 // The length of the list given for `field`, by name or by position; 0 when
 // there is none.
@@ -63,6 +63,9 @@ Result<void> check_bounds(const Params& p) {
   if (p.low_pass.on && p.low_pass.order > kArgMaxFilterOrder) {
     return Failure{
         fmt::format("ordre {} du filtre passe-bas : au plus {}", p.low_pass.order, kArgMaxFilterOrder)};
+  }
+  if (p.shape == Shape::Regular && p.regular_n > kArgMaxOutlinePoints) {
+    return Failure{fmt::format("polygone régulier de {} côtés : au plus {}", p.regular_n, kArgMaxOutlinePoints)};
   }
   if (p.fe_elements > kMaxFeElements) {
     return Failure{fmt::format("{} éléments finis : au plus {}", p.fe_elements, kMaxFeElements)};
