@@ -9,11 +9,9 @@
 
 #include <libsoup/soup.h>
 #include <sys/random.h>
-#include <sys/socket.h>
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <deque>
 #include <map>
@@ -54,7 +52,8 @@ class BrowserHost final : public Shell {
     server_ = soup_server_new("server-header", "vibrel-sim", nullptr);
     soup_server_add_early_handler(server_, nullptr, &BrowserHost::on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
-    connections_.emplace(server_, ConnectionKeeper::Limits{});
+    connections_.emplace(server_, ConnectionKeeper::Limits{},
+                         [this](SoupServerMessage* msg) { client_gone(msg); });
     if (Result<void> listening = connections_->listen(); !listening) return listening;
     port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
@@ -192,6 +191,19 @@ class BrowserHost final : public Shell {
     return window ? window : "main";
   }
 
+  // The client of `msg` has gone while its request was being answered: an
+  // event stream ends at once, a command's computation may stop.
+  void client_gone(SoupServerMessage* msg) {
+    if (streams_.erase(msg)) {
+      // Its last chunk cannot reach anyone: the write fails and the server
+      // lets the message and its connection go.
+      soup_message_body_complete(soup_server_message_get_response_body(msg));
+      soup_server_message_unpause(msg);
+    } else if (auto it = callers_.find(msg); it != callers_.end()) {
+      it->second->store(true);
+    }
+  }
+
   void open_stream(SoupServerMessage* msg, std::string window) {
     SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
     soup_message_headers_set_content_type(out, "text/event-stream", nullptr);
@@ -227,35 +239,20 @@ class BrowserHost final : public Shell {
     soup_server_message_pause(msg);
     g_object_ref(msg);
     struct Pending {
+      BrowserHost* host;
       bool alive = true;
-      std::shared_ptr<std::atomic<bool>> caller_gone;
-      GSource* hang_up = nullptr;
     };
     // Touched on the main loop only, which also runs this.
-    auto* pending = new Pending;
-    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer watch) {
-                            static_cast<Pending*>(watch)->alive = false;
+    auto* pending = new Pending{this};
+    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer watch) {
+                            auto* p = static_cast<Pending*>(watch);
+                            p->alive = false;
+                            p->host->callers_.erase(m);
                           }),
                           pending, nullptr, GConnectFlags(0));
-    // A paused message hears nothing of its connection: the socket is
-    // watched, so that a client that hangs up while its answer is computed
-    // lets a long computation stop.
-    if (GSocket* socket = connections_->socket_of(msg)) {
-      pending->hang_up = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
-      g_source_set_callback(pending->hang_up, G_SOURCE_FUNC(+[](GSocket* s, GIOCondition, gpointer watch) -> gboolean {
-                              char byte;
-                              const ssize_t n = recv(g_socket_get_fd(s), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-                              if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                                static_cast<Pending*>(watch)->caller_gone->store(true);
-                              }
-                              // Gone, or the client sent its next request: either way nothing more to hear.
-                              return G_SOURCE_REMOVE;
-                            }),
-                            pending, nullptr);
-      g_source_attach(pending->hang_up, nullptr);
-    }
     Reply reply([msg, pending](ReplyBody answer) {
       post_to_main([msg, pending, answer = std::move(answer)]() mutable {
+        pending->host->callers_.erase(msg);
         if (pending->alive) {
           const HttpReply http = http_reply(answer.kind);
           soup_server_message_set_status(msg, http.status, nullptr);
@@ -267,15 +264,12 @@ class BrowserHost final : public Shell {
           soup_server_message_unpause(msg);
         }
         g_signal_handlers_disconnect_matched(msg, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pending);
-        if (pending->hang_up) {
-          g_source_destroy(pending->hang_up);
-          g_source_unref(pending->hang_up);
-        }
         delete pending;
         g_object_unref(msg);
       });
     });
-    pending->caller_gone = reply.caller_gone();
+    // Told by the connections when the client hangs up while this is computed.
+    callers_.emplace(msg, reply.caller_gone());
     serve_invocation(*this, app_,
                      Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window_of(headers), reply});
   }
@@ -323,6 +317,8 @@ class BrowserHost final : public Shell {
   unsigned port_ = 0;
   std::set<std::string> windows_;
   std::map<SoupServerMessage*, std::string> streams_;  // event streams, with their window's label
+  // Commands being computed, with the flag that tells a computation its caller has gone.
+  std::map<SoupServerMessage*, std::shared_ptr<std::atomic<bool>>> callers_;
   std::set<std::pair<std::string, std::string>> listening_;  // window label, event
 };
 

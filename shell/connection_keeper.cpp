@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vibrel::shell {
 
@@ -47,6 +48,17 @@ Result<void> give_server_unreachable_listener(SoupServer* server) {
   return failure;
 }
 
+// Whether the client at the other end of `socket` has closed or reset its
+// end. Asked of the system rather than read from the socket: bytes that the
+// client sent before closing belong to the server, which has not read them
+// yet, and would hide the close from a read.
+bool client_has_gone(GSocket* socket) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(g_socket_get_fd(socket), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return true;
+  return info.tcpi_state != TCP_ESTABLISHED;
+}
+
 // The peer's address and port: unique among open connections.
 std::string peer_name(GSocketAddress* address) {
   if (!address) return {};
@@ -58,7 +70,8 @@ std::string peer_name(GSocketAddress* address) {
 
 }  // namespace
 
-ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits) : server_(server), limits_(limits) {
+ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits, ClientGone client_gone)
+    : server_(server), limits_(limits), client_gone_(std::move(client_gone)) {
   g_signal_connect(server_, "request-started", G_CALLBACK(&ConnectionKeeper::on_request_started), this);
   g_signal_connect(server_, "request-read", G_CALLBACK(&ConnectionKeeper::on_request_read), this);
   g_signal_connect(server_, "request-finished", G_CALLBACK(&ConnectionKeeper::on_request_done), this);
@@ -74,6 +87,7 @@ ConnectionKeeper::~ConnectionKeeper() {
   if (sweep_timer_) g_source_remove(sweep_timer_);
   if (resume_timer_) g_source_remove(resume_timer_);
   for (auto& [socket, connection] : connections_) {
+    unwatch_client(connection);
     g_object_weak_unref(connection.stream, &ConnectionKeeper::on_stream_gone, this);
     g_object_unref(socket);
   }
@@ -163,8 +177,14 @@ bool ConnectionKeeper::accept_one() {
 }
 
 void ConnectionKeeper::take(GSocket* socket) {
-  const auto open = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; });
-  if (static_cast<std::size_t>(open) >= limits_.max_connections && !shut_longest_idle()) {
+  const auto counted = [this] {
+    return static_cast<std::size_t>(
+        std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; }));
+  };
+  // The watch misses a client that sent more before it closed; at the cap
+  // every client being answered is asked again.
+  if (counted() >= limits_.max_connections) drop_gone_clients();
+  if (counted() >= limits_.max_connections && !shut_longest_idle()) {
     g_socket_close(socket, nullptr);
     g_object_unref(socket);
     return;
@@ -176,7 +196,7 @@ void ConnectionKeeper::take(GSocket* socket) {
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), false, std::nullopt, Clock::now()};
+  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
   if (local) g_object_unref(local);
@@ -188,6 +208,7 @@ void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
   auto& table = static_cast<ConnectionKeeper*>(self)->connections_;
   auto it = std::find_if(table.begin(), table.end(), [stream](const auto& c) { return c.second.stream == stream; });
   if (it == table.end()) return;
+  unwatch_client(it->second);
   g_object_unref(it->first);
   table.erase(it);
 }
@@ -195,7 +216,7 @@ void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
 bool ConnectionKeeper::shut_longest_idle() {
   auto oldest = connections_.end();
   for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (it->second.serving || it->second.shut) continue;
+    if (it->second.answering || it->second.shut) continue;
     if (oldest == connections_.end() || it->second.since < oldest->second.since) oldest = it;
   }
   if (oldest == connections_.end()) return false;
@@ -210,7 +231,45 @@ void ConnectionKeeper::shut(Connection& connection, GSocket* socket) {
   g_socket_shutdown(socket, TRUE, TRUE, nullptr);
 }
 
+void ConnectionKeeper::watch_client(Connection& connection, GSocket* socket) {
+  connection.watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+  g_source_set_callback(connection.watch, G_SOURCE_FUNC(&ConnectionKeeper::on_client_stirred), this, nullptr);
+  g_source_attach(connection.watch, nullptr);
+}
+
+void ConnectionKeeper::unwatch_client(Connection& connection) {
+  if (!connection.watch) return;
+  g_source_destroy(connection.watch);
+  g_source_unref(connection.watch);
+  connection.watch = nullptr;
+}
+
+gboolean ConnectionKeeper::on_client_stirred(GSocket* socket, GIOCondition, gpointer self) {
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  const auto it = keeper->connections_.find(socket);
+  if (it == keeper->connections_.end()) return G_SOURCE_REMOVE;
+  // Watched no longer either way: a client still there has sent its next
+  // request early, which the server reads once this answer is done.
+  g_source_unref(std::exchange(it->second.watch, nullptr));
+  if (client_has_gone(socket)) keeper->let_go(it->second, socket);
+  return G_SOURCE_REMOVE;
+}
+
+void ConnectionKeeper::let_go(Connection& connection, GSocket* socket) {
+  SoupServerMessage* request = std::exchange(connection.answering, nullptr);
+  unwatch_client(connection);
+  shut(connection, socket);
+  if (client_gone_) client_gone_(request);
+}
+
+void ConnectionKeeper::drop_gone_clients() {
+  for (auto& [socket, connection] : connections_) {
+    if (connection.answering && !connection.shut && client_has_gone(socket)) let_go(connection, socket);
+  }
+}
+
 ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
+  unwatch_client(it->second);
   g_object_weak_unref(it->second.stream, &ConnectionKeeper::on_stream_gone, this);
   g_socket_close(it->first, nullptr);
   g_object_unref(it->first);
@@ -218,6 +277,7 @@ ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
 }
 
 void ConnectionKeeper::sweep() {
+  drop_gone_clients();
   const auto now = Clock::now();
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& c = it->second;
@@ -225,28 +285,34 @@ void ConnectionKeeper::sweep() {
       it = forget(it);
       continue;
     }
-    if (!c.serving && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
+    if (!c.answering && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
     ++it;
   }
 }
 
-ConnectionKeeper::Connection* ConnectionKeeper::find(SoupServerMessage* msg) {
-  auto it = connections_.find(socket_of(msg));
-  return it == connections_.end() ? nullptr : &it->second;
+ConnectionKeeper::Table::iterator ConnectionKeeper::find(SoupServerMessage* msg) {
+  return connections_.find(socket_of(msg));
 }
 
 void ConnectionKeeper::on_request_started(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->since = Clock::now();
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  if (auto it = keeper->find(msg); it != keeper->connections_.end()) it->second.since = Clock::now();
 }
 
 void ConnectionKeeper::on_request_read(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->serving = true;
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  auto it = keeper->find(msg);
+  if (it == keeper->connections_.end() || it->second.shut) return;
+  it->second.answering = msg;
+  keeper->watch_client(it->second, it->first);
 }
 
 void ConnectionKeeper::on_request_done(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) {
-    c->serving = false;
-    c->since = Clock::now();
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  if (auto it = keeper->find(msg); it != keeper->connections_.end()) {
+    it->second.answering = nullptr;
+    unwatch_client(it->second);
+    it->second.since = Clock::now();
   }
 }
 

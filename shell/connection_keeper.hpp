@@ -7,13 +7,19 @@
 // - a connection idle between requests, or whose request has not all
 //   arrived, is closed after a time-out, while one whose request is being
 //   answered (a long command, the event stream) is kept;
+// - a connection whose client goes away while its request is being answered
+//   is shut at once, and its request's owner hears of it: the server itself
+//   hears nothing from a client whose answer is paused, and an event stream
+//   is paused until the next event;
 // - at most a fixed number are kept: a new connection over the cap closes
-//   the longest-idle one, or is itself closed when every one is busy.
+//   the longest-idle one, or is itself closed when every one is busy. A
+//   connection whose client has gone never counts.
 
 #include <libsoup/soup.h>
 
 #include <chrono>
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -33,7 +39,12 @@ class ConnectionKeeper {
     std::chrono::milliseconds accept_pause{250};
   };
 
-  ConnectionKeeper(SoupServer* server, Limits limits);
+  // Called on the main loop with a request that was being answered when its
+  // client went away (closed or reset its connection, or sent more behind it
+  // and then closed); its connection is already shut and no longer counts.
+  using ClientGone = std::function<void(SoupServerMessage*)>;
+
+  ConnectionKeeper(SoupServer* server, Limits limits, ClientGone client_gone = {});
   ~ConnectionKeeper();
   ConnectionKeeper(const ConnectionKeeper&) = delete;
   ConnectionKeeper& operator=(const ConnectionKeeper&) = delete;
@@ -49,15 +60,19 @@ class ConnectionKeeper {
 
  private:
   struct Connection {
-    GObject* stream;       // what the server reads; not owned, it holds it until it lets the connection go
-    std::string peer;      // the client's address and port, which name it in the server's messages
-    bool serving = false;  // its request has arrived whole and is being answered
+    GObject* stream;   // what the server reads; not owned, it holds it until it lets the connection go
+    std::string peer;  // the client's address and port, which name it in the server's messages
+    // The request that has arrived whole and is being answered, if any.
+    SoupServerMessage* answering = nullptr;
+    // Wakes when the client of `answering` closes its end or sends more.
+    GSource* watch = nullptr;
     std::optional<std::chrono::steady_clock::time_point> shut;  // when it was shut down
     std::chrono::steady_clock::time_point since;                // idle, or receiving a request, since
   };
   using Table = std::map<GSocket*, Connection>;  // each holds a reference to its socket
 
   static gboolean on_incoming(GSocket*, GIOCondition, gpointer self);
+  static gboolean on_client_stirred(GSocket*, GIOCondition, gpointer self);
   static void on_stream_gone(gpointer self, GObject* stream);
   static void on_request_started(SoupServer*, SoupServerMessage*, gpointer self);
   static void on_request_read(SoupServer*, SoupServerMessage*, gpointer self);
@@ -68,12 +83,17 @@ class ConnectionKeeper {
   void take(GSocket* socket);
   bool shut_longest_idle();
   void shut(Connection& connection, GSocket* socket);
+  void watch_client(Connection& connection, GSocket* socket);
+  static void unwatch_client(Connection& connection);
+  void let_go(Connection& connection, GSocket* socket);
+  void drop_gone_clients();
   void sweep();
   Table::iterator forget(Table::iterator it);
-  Connection* find(SoupServerMessage* msg);
+  Table::iterator find(SoupServerMessage* msg);
 
   SoupServer* server_;
   const Limits limits_;
+  const ClientGone client_gone_;
   GSocket* listener_ = nullptr;
   GSource* incoming_ = nullptr;
   guint sweep_timer_ = 0;
