@@ -150,12 +150,61 @@ class BrowserHost final : public Shell {
   static void on_headers(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query, gpointer self) {
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
     const BrowserAccess access = static_cast<BrowserHost*>(self)->access(msg, query);
-    if (!access.refusal) return;
+    if (!access.refusal) {
+      if (has_body(soup_server_message_get_request_headers(msg))) gather_body(msg);
+      return;
+    }
     soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
     if (soup_message_headers_get_encoding(soup_server_message_get_request_headers(msg)) != SOUP_ENCODING_NONE) {
       soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
     }
     answer_text(msg, access.refusal->status, access.refusal->text);
+  }
+
+  // An accepted body is gathered here as it arrives, into one buffer of the
+  // announced size: the server would keep it in small pieces and copy them
+  // whole once more, on the main loop, when the last one arrives.
+  static void gather_body(SoupServerMessage* msg) {
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+    auto* text = new std::string;
+    text->reserve(static_cast<std::size_t>(
+        soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg))));
+    g_object_set_data_full(G_OBJECT(msg), body_key, text, [](gpointer p) { delete static_cast<std::string*>(p); });
+    g_signal_connect(msg, "got-chunk", G_CALLBACK(&BrowserHost::on_body_chunk), text);
+  }
+
+  static void on_body_chunk(SoupServerMessage* msg, GBytes* chunk, gpointer data) {
+    auto* text = static_cast<std::string*>(data);
+    gsize size = 0;
+    const char* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+    const std::size_t before = text->size();
+    text->append(bytes ? bytes : "", size);
+    // The server reads on for as long as bytes are waiting, without
+    // returning to the main loop: every megabyte it pauses and resumes at
+    // once, so that the windows and the other calls take their turn between.
+    constexpr std::size_t turn_bytes = std::size_t{1} << 20;
+    if (before / turn_bytes != text->size() / turn_bytes) {
+      soup_server_message_pause(msg);
+      soup_server_message_unpause(msg);
+    }
+  }
+
+  // The request's body, which lives only as long as the returned owner: a
+  // command's body is kept once, and only until it is decoded.
+  static std::pair<std::string_view, std::shared_ptr<const void>> take_body(SoupServerMessage* msg) {
+    auto* text = static_cast<std::string*>(g_object_steal_data(G_OBJECT(msg), body_key));
+    if (!text) return {};
+    g_signal_handlers_disconnect_by_data(msg, text);
+    std::shared_ptr<const std::string> owned(text);
+    return {*owned, owned};
+  }
+
+  static bool has_body(SoupMessageHeaders* headers) {
+    switch (soup_message_headers_get_encoding(headers)) {
+      case SOUP_ENCODING_NONE: return false;
+      case SOUP_ENCODING_CONTENT_LENGTH: return soup_message_headers_get_content_length(headers) > 0;
+      default: return true;
+    }
   }
 
   void serve(SoupServerMessage* msg, const char* path_c, GHashTable* query) {
@@ -220,20 +269,7 @@ class BrowserHost final : public Shell {
                      this);
   }
 
-  static std::string body_of(SoupServerMessage* msg) {
-    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(msg));
-    gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
-    std::string body(data ? data : "", size);
-    g_bytes_unref(flat);
-    return body;
-  }
-
   void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
-    const char* type = soup_message_headers_get_content_type(headers, nullptr);
-    auto args = command_args(body_of(msg), type ? type : "");
-    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return answer_text(msg, refusal->status, refusal->text);
-
     // The reply may come from any thread and after the client has gone:
     // the message is kept alive and answered on the main loop only.
     soup_server_message_pause(msg);
@@ -270,13 +306,14 @@ class BrowserHost final : public Shell {
     });
     // Told by the connections when the client hangs up while this is computed.
     callers_.emplace(msg, reply.caller_gone());
-    serve_invocation(*this, app_,
-                     Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window_of(headers), reply});
+    const char* type = soup_message_headers_get_content_type(headers, nullptr);
+    auto [body, body_owner] = take_body(msg);
+    serve_request(*this, app_, Request{std::move(command), body, std::move(body_owner), type ? type : "", window_of(headers), reply});
   }
 
 #ifdef VIBREL_TEST_SEAMS
   void script_dialogs(SoupServerMessage* msg) {
-    auto list = nlohmann::json::parse(body_of(msg), nullptr, false);
+    auto list = nlohmann::json::parse(take_body(msg).first, nullptr, false);
     if (!list.is_array()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "tableau JSON attendu");
     std::lock_guard lock(dialog_mutex_);
     for (const auto& item : list) {
@@ -294,7 +331,7 @@ class BrowserHost final : public Shell {
   // signing key, the test authority that signed its certificate, and a copy
   // of a program to install over and restart, never the host's own file.
   void script_updater(SoupServerMessage* msg) {
-    auto body = nlohmann::json::parse(body_of(msg), nullptr, false);
+    auto body = nlohmann::json::parse(take_body(msg).first, nullptr, false);
     if (!body.is_object()) return answer_text(msg, SOUP_STATUS_BAD_REQUEST, "objet JSON attendu");
     UpdaterSettings settings;
     settings.endpoints = body.value("endpoints", std::vector<std::string>{});
@@ -309,6 +346,8 @@ class BrowserHost final : public Shell {
   std::mutex dialog_mutex_;
   std::deque<std::optional<std::filesystem::path>> dialog_answers_;
 #endif
+
+  static constexpr char body_key[] = "vibrel-body";  // the gathered body, on its message
 
   Application app_;  // a copy: a test build may point its updater elsewhere
   const std::string token_;
