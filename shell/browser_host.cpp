@@ -53,7 +53,7 @@ class BrowserHost final : public Shell {
     soup_server_add_early_handler(server_, nullptr, &BrowserHost::on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
     connections_.emplace(server_, ConnectionKeeper::Limits{},
-                         [this](SoupServerMessage* msg) { client_gone(msg); });
+                         [this](SoupServerMessage* msg) { return client_gone(msg); });
     if (Result<void> listening = connections_->listen(); !listening) return listening;
     port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
@@ -241,16 +241,19 @@ class BrowserHost final : public Shell {
   }
 
   // The client of `msg` has gone while its request was being answered: an
-  // event stream ends at once, a command's computation may stop.
-  void client_gone(SoupServerMessage* msg) {
+  // event stream ends at once, with its connection; a command's computation
+  // may stop, and its answer is still written, for a client that has only
+  // stopped sending.
+  bool client_gone(SoupServerMessage* msg) {
     if (streams_.erase(msg)) {
       // Its last chunk cannot reach anyone: the write fails and the server
-      // lets the message and its connection go.
+      // lets the message go.
       soup_message_body_complete(soup_server_message_get_response_body(msg));
       soup_server_message_unpause(msg);
-    } else if (auto it = callers_.find(msg); it != callers_.end()) {
-      it->second->store(true);
+      return true;
     }
+    if (auto it = callers_.find(msg); it != callers_.end()) it->second->store(true);
+    return false;
   }
 
   void open_stream(SoupServerMessage* msg, std::string window) {

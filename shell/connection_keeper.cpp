@@ -196,7 +196,7 @@ void ConnectionKeeper::take(GSocket* socket) {
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, std::nullopt, Clock::now()};
+  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, false, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
   if (local) g_object_unref(local);
@@ -251,20 +251,23 @@ gboolean ConnectionKeeper::on_client_stirred(GSocket* socket, GIOCondition, gpoi
   // Watched no longer either way: a client still there has sent its next
   // request early, which the server reads once this answer is done.
   g_source_unref(std::exchange(it->second.watch, nullptr));
-  if (client_has_gone(socket)) keeper->let_go(it->second, socket);
+  if (client_has_gone(socket)) keeper->client_left(it->second, socket);
   return G_SOURCE_REMOVE;
 }
 
-void ConnectionKeeper::let_go(Connection& connection, GSocket* socket) {
-  SoupServerMessage* request = std::exchange(connection.answering, nullptr);
+void ConnectionKeeper::client_left(Connection& connection, GSocket* socket) {
   unwatch_client(connection);
+  connection.told_gone = true;
+  if (client_gone_ && !client_gone_(connection.answering)) return;
+  connection.answering = nullptr;
   shut(connection, socket);
-  if (client_gone_) client_gone_(request);
 }
 
 void ConnectionKeeper::drop_gone_clients() {
   for (auto& [socket, connection] : connections_) {
-    if (connection.answering && !connection.shut && client_has_gone(socket)) let_go(connection, socket);
+    if (connection.answering && !connection.told_gone && !connection.shut && client_has_gone(socket)) {
+      client_left(connection, socket);
+    }
   }
 }
 
@@ -304,6 +307,7 @@ void ConnectionKeeper::on_request_read(SoupServer*, SoupServerMessage* msg, gpoi
   auto it = keeper->find(msg);
   if (it == keeper->connections_.end() || it->second.shut) return;
   it->second.answering = msg;
+  it->second.told_gone = false;
   keeper->watch_client(it->second, it->first);
 }
 

@@ -7,13 +7,13 @@
 // - a connection idle between requests, or whose request has not all
 //   arrived, is closed after a time-out, while one whose request is being
 //   answered (a long command, the event stream) is kept;
-// - a connection whose client goes away while its request is being answered
-//   is shut at once, and its request's owner hears of it: the server itself
-//   hears nothing from a client whose answer is paused, and an event stream
-//   is paused until the next event;
+// - the owner of a request being answered hears at once when its client
+//   goes away, and the connection is shut unless the owner keeps it for the
+//   answer: the server itself hears nothing from a client whose answer is
+//   paused, and an event stream is paused until the next event;
 // - at most a fixed number are kept: a new connection over the cap closes
 //   the longest-idle one, or is itself closed when every one is busy. A
-//   connection whose client has gone never counts.
+//   connection let go because its client has gone never counts.
 
 #include <libsoup/soup.h>
 
@@ -39,10 +39,13 @@ class ConnectionKeeper {
     std::chrono::milliseconds accept_pause{250};
   };
 
-  // Called on the main loop with a request that was being answered when its
-  // client went away (closed or reset its connection, or sent more behind it
-  // and then closed); its connection is already shut and no longer counts.
-  using ClientGone = std::function<void(SoupServerMessage*)>;
+  // Called on the main loop with a request that is being answered when its
+  // client has closed its end (it may still read, having only stopped
+  // sending), reset the connection, or sent more behind it and then closed.
+  // True lets the connection go at once: it is shut and no longer counts, as
+  // for an answer that never ends. False keeps it until the answer has been
+  // written.
+  using ClientGone = std::function<bool(SoupServerMessage*)>;
 
   ConnectionKeeper(SoupServer* server, Limits limits, ClientGone client_gone = {});
   ~ConnectionKeeper();
@@ -66,6 +69,7 @@ class ConnectionKeeper {
     SoupServerMessage* answering = nullptr;
     // Wakes when the client of `answering` closes its end or sends more.
     GSource* watch = nullptr;
+    bool told_gone = false;  // the owner of `answering` has heard that its client left
     std::optional<std::chrono::steady_clock::time_point> shut;  // when it was shut down
     std::chrono::steady_clock::time_point since;                // idle, or receiving a request, since
   };
@@ -85,7 +89,7 @@ class ConnectionKeeper {
   void shut(Connection& connection, GSocket* socket);
   void watch_client(Connection& connection, GSocket* socket);
   static void unwatch_client(Connection& connection);
-  void let_go(Connection& connection, GSocket* socket);
+  void client_left(Connection& connection, GSocket* socket);
   void drop_gone_clients();
   void sweep();
   Table::iterator forget(Table::iterator it);

@@ -23,9 +23,15 @@ using namespace std::chrono_literals;
 // being answered, as a long command or the event stream is.
 class KeptServer {
  public:
-  explicit KeptServer(ConnectionKeeper::Limits limits) : server_(soup_server_new(nullptr, nullptr)) {
+  // `keep_gone`: a request whose client leaves keeps its connection until
+  // answered, as a command's does; otherwise it is let go, as an event stream.
+  explicit KeptServer(ConnectionKeeper::Limits limits, bool keep_gone = false)
+      : server_(soup_server_new(nullptr, nullptr)) {
     soup_server_add_handler(server_, nullptr, &KeptServer::serve, this, nullptr);
-    keeper_.emplace(server_, limits, [this](SoupServerMessage* msg) { gone_.push_back(msg); });
+    keeper_.emplace(server_, limits, [this, keep_gone](SoupServerMessage* msg) {
+      gone_.push_back(msg);
+      return !keep_gone;
+    });
     const Result<void> listening = keeper_->listen();
     EXPECT_TRUE(listening) << listening.error();
   }
@@ -129,6 +135,7 @@ class Client {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  void stop_sending() const { shutdown(fd_, SHUT_WR); }
 
  private:
   int fd_;
@@ -246,6 +253,20 @@ TEST(ConnectionKeeper, AClientThatSentMoreBeforeLeavingIsFoundAtTheCap) {
   EXPECT_EQ(server.gone(), 1u);
   EXPECT_FALSE(live.closed_by_host());
   server.answer_slow();
+}
+
+// A client that stops sending after its request, as some tools do, is told
+// apart from none by nobody but the owner of its request: one that keeps it
+// still writes the answer, which the client reads.
+TEST(ConnectionKeeper, AClientThatOnlyStoppedSendingStillGetsAKeptAnswer) {
+  KeptServer server({60s, 4, 50ms}, true);
+  Client c(server.port());
+  c.ask("/slow");
+  ASSERT_TRUE(pump_until([&] { return server.waiting() == 1; }));
+  c.stop_sending();
+  ASSERT_TRUE(pump_until([&] { return server.gone() == 1; }));
+  server.answer_slow();
+  EXPECT_TRUE(pump_until([&] { return answered(c, "late"); }));
 }
 
 // Lowers the process's descriptor limit for one test.
