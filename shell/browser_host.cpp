@@ -129,6 +129,13 @@ class BrowserHost final : public Shell {
     return value ? std::optional<std::string_view>(value) : std::nullopt;
   }
 
+  // Every header of the name, joined with ", ": another Host header must not
+  // hide behind the one the rule checks.
+  static std::optional<std::string_view> header_list(SoupMessageHeaders* headers, const char* name) {
+    const char* value = soup_message_headers_get_list(headers, name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+  }
+
   BrowserAccess access(SoupServerMessage* msg, GHashTable* query) const {
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
     AnnouncedLength length;
@@ -139,24 +146,25 @@ class BrowserHost final : public Shell {
     }
     const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
     return browser_access(
-        {soup_server_message_get_method(msg), header(headers, "Host"), header(headers, "X-Vibrel-Token"),
+        {soup_server_message_get_method(msg), header_list(headers, "Host"), header(headers, "X-Vibrel-Token"),
          query_token ? std::optional<std::string_view>(query_token) : std::nullopt, header(headers, "Cookie"), length},
         token_, port_);
   }
 
-  // Decided from the headers alone, before the body is read: a refused
-  // request is answered without "100 Continue", and its body, if the client
-  // sends it anyway, is dropped as it arrives and the connection closed.
+  // Decided from the headers alone, before the body is read. A refused
+  // request without a body is answered as any other; one with a body is
+  // answered at once and its connection closed, so that not a byte more of
+  // it is read, whether or not the client waits for "100 Continue".
   static void on_headers(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
-    const BrowserAccess access = static_cast<BrowserHost*>(self)->access(msg, query);
+    const BrowserAccess access = host->access(msg, query);
     if (!access.refusal) {
       if (has_body(soup_server_message_get_request_headers(msg))) gather_body(msg);
       return;
     }
-    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
-    if (soup_message_headers_get_encoding(soup_server_message_get_request_headers(msg)) != SOUP_ENCODING_NONE) {
-      soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
+    if (has_body(soup_server_message_get_request_headers(msg))) {
+      return host->connections_->answer_and_close(msg, refusal_response(*access.refusal));
     }
     answer_text(msg, access.refusal->status, access.refusal->text);
   }

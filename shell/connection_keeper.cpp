@@ -19,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 // is closed here: the server does not watch a connection kept open between
 // requests, and would otherwise hold its descriptor for good.
 constexpr auto shut_grace = std::chrono::milliseconds(100);
+// How long a connection answered and closed by the keeper itself stays open,
+// unread, after its answer: time for the client, which may be busy sending
+// its body, to read the answer before the connection is reset.
+constexpr auto answer_linger = std::chrono::seconds(1);
 
 // The server keeps a connection open between requests only while it has a
 // listening socket of its own. It gets one that nobody can reach: a local
@@ -90,6 +94,7 @@ ConnectionKeeper::~ConnectionKeeper() {
     unwatch_client(connection);
     g_object_weak_unref(connection.stream, &ConnectionKeeper::on_stream_gone, this);
     g_object_unref(socket);
+    if (connection.taken) g_object_unref(connection.taken);
   }
   if (listener_) {
     g_socket_close(listener_, nullptr);
@@ -134,6 +139,27 @@ GSocket* ConnectionKeeper::socket_of(SoupServerMessage* msg) const {
     if (connection.peer == peer) return socket;
   }
   return nullptr;
+}
+
+void ConnectionKeeper::answer_and_close(SoupServerMessage* msg, std::string_view response) {
+  const auto it = find(msg);
+  if (it == connections_.end()) return;
+  // Taken from the server, which reads no more of it; kept open here until
+  // it is forgotten.
+  it->second.taken = soup_server_message_steal_connection(msg);
+  // A few hundred bytes on a connection that has sent nothing back yet: the
+  // socket takes them at once. What it would not take is dropped with the
+  // connection.
+  const int fd = g_socket_get_fd(it->first);
+  while (!response.empty()) {
+    const ssize_t sent = send(fd, response.data(), response.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent <= 0) break;
+    response.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  // The end of the answer follows it; what the client still sends is left
+  // unread.
+  g_socket_shutdown(it->first, FALSE, TRUE, nullptr);
+  it->second.shut = Clock::now();
 }
 
 void ConnectionKeeper::watch_incoming() {
@@ -196,7 +222,8 @@ void ConnectionKeeper::take(GSocket* socket) {
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, false, std::nullopt, Clock::now()};
+  connections_[socket] =
+      Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, false, nullptr, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
   if (local) g_object_unref(local);
@@ -276,6 +303,7 @@ ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
   g_object_weak_unref(it->second.stream, &ConnectionKeeper::on_stream_gone, this);
   g_socket_close(it->first, nullptr);
   g_object_unref(it->first);
+  if (it->second.taken) g_object_unref(it->second.taken);
   return connections_.erase(it);
 }
 
@@ -284,7 +312,7 @@ void ConnectionKeeper::sweep() {
   const auto now = Clock::now();
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& c = it->second;
-    if (c.shut && now - *c.shut >= shut_grace) {
+    if (c.shut && now - *c.shut >= (c.taken ? std::chrono::milliseconds(answer_linger) : shut_grace)) {
       it = forget(it);
       continue;
     }

@@ -23,6 +23,7 @@
 #include <map>
 #include <optional>
 #include <string>
+#include <string_view>
 
 #include "physics/model/result.hpp"
 
@@ -60,6 +61,12 @@ class ConnectionKeeper {
   // The socket that carries `msg`, or null once it has closed: the server
   // does not tell it for a connection handed to it.
   GSocket* socket_of(SoupServerMessage* msg) const;
+  // Takes the connection of `msg`, whose request has not been read beyond
+  // its headers, from the server, writes `response` to it and ends it: the
+  // rest of the request is never read. The connection stays open for a
+  // moment, so that a client still sending can read the answer, then is
+  // closed. `msg` may be gone when this returns.
+  void answer_and_close(SoupServerMessage* msg, std::string_view response);
 
  private:
   struct Connection {
@@ -70,6 +77,9 @@ class ConnectionKeeper {
     // Wakes when the client of `answering` closes its end or sends more.
     GSource* watch = nullptr;
     bool told_gone = false;  // the owner of `answering` has heard that its client left
+    // Taken from the server by `answer_and_close`, and held open until the
+    // connection is forgotten.
+    GIOStream* taken = nullptr;
     std::optional<std::chrono::steady_clock::time_point> shut;  // when it was shut down
     std::chrono::steady_clock::time_point since;                // idle, or receiving a request, since
   };

@@ -53,7 +53,9 @@ std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, st
 // A request to the loopback browser host, as its headers tell it.
 struct BrowserRequest {
   std::string_view method;
-  std::optional<std::string_view> host;          // the Host header
+  // The Host header; several are joined with ", ", as the headers list
+  // them, so that a request carrying more than one names no host at all.
+  std::optional<std::string_view> host;
   std::optional<std::string_view> header_token;  // X-Vibrel-Token
   std::optional<std::string_view> query_token;   // ?token=
   std::optional<std::string_view> cookie;        // the Cookie header
