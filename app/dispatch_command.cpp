@@ -13,7 +13,8 @@ namespace {
 
 // Where a command runs: at once on the main thread, or as a task of the pool.
 // Long searches leave their task for a thread of their own (see the milling
-// commands), so they never hold a task thread.
+// commands), so they never hold a task thread. The main thread reads no
+// argument: `join_step`, which joins there, decodes its own as a task first.
 enum class Runs { Main, Task };
 
 struct Command {
@@ -33,7 +34,7 @@ constexpr std::array<Command, 14> commands{{
     {"open_manual", Runs::Main, &open_manual},
     {"cut_plan", Runs::Task, &cut_plan},
     {"cut_unison", Runs::Task, &cut_unison},
-    {"join_step", Runs::Main, &join_step},
+    {"join_step", Runs::Task, &join_step},
     // Their tasks wait for the user's answer to a file dialog.
     {"save_params", Runs::Task, &save_params},
     {"open_params", Runs::Task, &open_params},
@@ -57,6 +58,9 @@ bool dispatch_command(const std::shared_ptr<CommandContext>& context, shell::Inv
     if (command.name != call.command) continue;
     if (command.runs == Runs::Main) {
       run_guarded(command, *context, call);
+      // Whatever the page sent with a command that reads nothing is freed
+      // off the main thread: a body may hold millions of values.
+      context->tasks.submit([unread = std::move(call.args)] {});
     } else {
       context->tasks.submit([&command, context, call = std::move(call)]() mutable {
         run_guarded(command, *context, call);

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "shell/refusals.hpp"
@@ -42,6 +44,37 @@ TEST(Dispatch, ShellCommandsFollowTheWindowPermissions) {
   EXPECT_TRUE(host.shell.has_window("main"));
   EXPECT_EQ(send("manual").data, "null");
   EXPECT_FALSE(host.shell.has_window("manual"));
+}
+
+// Every argument kind with a value nested 100,000 deep, as a host that read
+// it whole would hand it over: each command refuses it in a short text that
+// names the argument, and the host answers on.
+TEST(Dispatch, DeeplyNestedArgumentsAreRefusedInAShortText) {
+  TestHost host;
+  const std::string deep = std::string(100000, '[') + "1" + std::string(100000, ']');
+  const struct {
+    const char* command;
+    std::string args;
+    const char* argument;
+  } cases[] = {
+      {"join_step", R"({"ids":[1,)" + deep + R"(],"reverse":false})", "ids"},
+      {"join_step", R"({"ids":[1],"reverse":)" + deep + "}", "reverse"},
+      {"update", R"({"params":)" + deep + R"(,"haveSound":"","haveBode":""})", "params"},
+      {"update", R"({"params":{"length_mm":)" + deep + R"(},"haveSound":"","haveBode":""})", "params"},
+      {"update", R"({"params":{"excluded":)" + deep + R"(},"haveSound":"","haveBode":""})", "params"},
+      {"update", R"({"params":{},"haveSound":)" + deep + R"(,"haveBode":""})", "haveSound"},
+      {"motion", R"({"params":{},"have":)" + deep + "}", "have"},
+      {"cut_plan", R"({"params":{"section_pts":[)" + deep + "]}}", "params"},
+      {"export_report", R"({"params":{},"date":)" + deep + R"(,"stamp":""})", "date"},
+  };
+  for (const auto& c : cases) {
+    const auto answer = host.call(c.command, c.args);
+    ASSERT_FALSE(answer.ok()) << c.command << " " << c.argument;
+    EXPECT_TRUE(answer.body.data.starts_with(fmt::format("invalid args `{}` for command `{}`: ", c.argument, c.command)))
+        << answer.body.data.substr(0, 200);
+    EXPECT_LT(answer.body.data.size(), 200u) << answer.body.data.substr(0, 200);
+  }
+  EXPECT_TRUE(host.update(nlohmann::json::object()).ok());
 }
 
 TEST(OpenManual, OpensOneWindowAndFocusesItAfterwards) {

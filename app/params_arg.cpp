@@ -18,7 +18,7 @@ struct PointList {
 };
 
 constexpr PointList kImported{"imported", kArgMaxImportedPoints, "ligne moyenne importée"};
-constexpr PointList kSection{"section_pts", kArgMaxSectionPoints, "section importée"};
+constexpr PointList kSection{"section_pts", kArgMaxOutlinePoints, "section importée"};
 
 // The length of the list given for `field`, by name or by position; 0 when
 // there is none.

@@ -22,11 +22,14 @@ inline constexpr std::uint64_t kArgMaxFilterOrder = 16;
 inline constexpr std::uint64_t kArgMaxModes = 64;
 // An imported centre line as long as either STEP import can make one.
 inline constexpr std::size_t kArgMaxImportedPoints = std::max(kResampleMaxSegments, kRevolutionMaxSegments) + 1;
-// A section imported from a solid has a few hundred points (its arcs drawn
-// every 3 degrees). Every update writes the section once per milled element
-// and the solve cuts it 16 times per element: no more points than the finest
-// outline the program builds itself.
-inline constexpr std::size_t kArgMaxSectionPoints = kMaxRegularSides;
+// The points of an imported section: no more than the finest outline the
+// program builds itself. An update writes the milled outline of every element
+// the cutter reaches, some 40 bytes a point: with as many elements as the
+// solver takes, a cut along the whole wire writes about 22 MB at this bound,
+// and the whole reply stays under 50 MB. A convex section imported from a
+// solid has its arcs drawn every 3 degrees, 120 points for a full turn, and a
+// point for each straight edge.
+inline constexpr std::size_t kArgMaxOutlinePoints = kMaxRegularSides;
 
 // The record, or the decoder's message or the French text of the first size
 // out of bounds. The lists of points are counted before they are read.

@@ -316,8 +316,8 @@ TEST(SettingsCommands, EveryFileThatOpensCanBeUpdatedAndSaved) {
   TempFolder temp{"settings"};
   TestHost host;
   std::string many_points = "[";
-  for (std::size_t i = 0; i < kArgMaxSectionPoints; ++i) {
-    const double a = 6.283185307179586 * static_cast<double>(i) / kArgMaxSectionPoints;
+  for (std::size_t i = 0; i < kArgMaxOutlinePoints; ++i) {
+    const double a = 6.283185307179586 * static_cast<double>(i) / kArgMaxOutlinePoints;
     many_points += fmt::format("{}[{:.17g}, {:.17g}]", i ? ", " : "", std::cos(a), std::sin(a));
   }
   many_points += "]";

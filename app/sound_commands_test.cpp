@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 
@@ -79,6 +81,36 @@ TEST(SoundCommands, SamplesAndWavCarryTheSameSound) {
   // Written again over the first file, and no temporary file is left.
   host.call("save_wav");
   EXPECT_EQ(std::distance(fs::directory_iterator(temp.folder), fs::directory_iterator()), 1);
+}
+
+// Settings that drive the decay times to 0 (a loss factor of 1e308) or
+// leave none (a wire so long that its modes fall to 0 Hz): the sound the
+// page plays and its spectrum and waveform hold numbers only.
+TEST(SoundCommands, TheSoundIsFiniteWhateverTheSettings) {
+  const nlohmann::json cases[] = {
+      {{"eta_material", 1e308}},
+      {{"eta_heel", {1e308, 1e308}}},
+      {{"length_mm", 1e300}},
+      {{"form", "Arc"}, {"material", 7}, {"custom", {{"e", 2e11}, {"rho", 1e-300}, {"nu", 0.3}, {"alpha", 1e-5},
+                                                      {"c", 500}, {"k", 50}, {"eta", 1e-4}}}},
+  };
+  for (const auto& params : cases) {
+    TestHost host;
+    const auto reply = host.update_reply(params);
+    ASSERT_TRUE(reply["sound"].is_object()) << params;
+    for (const char* key : {"spectrum", "wave"}) {
+      for (const auto& point : reply["sound"][key]) {
+        ASSERT_TRUE(point[0].is_number() && point[1].is_number()) << params << " " << key;
+      }
+    }
+    const auto bytes = host.call("samples");
+    ASSERT_EQ(bytes.body.data.size(), 4u * 120000u) << params;
+    for (std::size_t i = 0; i < 120000; ++i) {
+      float f;
+      std::memcpy(&f, bytes.body.data.data() + 4 * i, 4);
+      ASSERT_TRUE(std::isfinite(f)) << params << " sample " << i;
+    }
+  }
 }
 
 TEST(SoundCommands, FailedWriteGivesAFailureTextAndLeavesNothingBehind) {

@@ -121,6 +121,8 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
       {{{"fe_elements", 2001}}, "2001 éléments finis : au plus 2000"},
       {{{"modes", 64}}, ""},
       {{{"modes", 65}}, "65 modes : au plus 64"},
+      // Built with as many sides as the finest regular outline has.
+      {{{"shape", "Regular"}, {"regular_n", 100000}}, ""},
   };
   // The decoder's text, empty when the record was accepted.
   auto reason_for = [](const nlohmann::json& params) {
@@ -143,8 +145,8 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
   const Points lists[] = {
       // As long a centre line as the STEP import makes.
       {"imported", 1'000'001, "ligne moyenne importée de 1000002 points : au plus 1000001"},
-      // As many as the finest regular outline.
-      {"section_pts", 4096, "section importée de 4097 points : au plus 4096"},
+      // As many as a regular outline.
+      {"section_pts", 256, "section importée de 257 points : au plus 256"},
   };
   const auto defaults = nlohmann::ordered_json::parse(params_compact_text(Params{}));
   auto nulls = [](std::size_t count) {
@@ -161,10 +163,10 @@ TEST(ParamsArg, SizesFromOutsideAreBounded) {
   // By position, the section's list is found in its place.
   nlohmann::json by_position = nlohmann::json::array();
   for (const auto& [name, value] : defaults.items()) {
-    by_position.push_back(name == "section_pts" ? nulls(4097) : nlohmann::json(value));
+    by_position.push_back(name == "section_pts" ? nulls(257) : nlohmann::json(value));
   }
-  EXPECT_EQ(reason_for(by_position), "section importée de 4097 points : au plus 4096");
-  const nlohmann::json round(std::vector<nlohmann::json>(4096, {1, 2}));
+  EXPECT_EQ(reason_for(by_position), "section importée de 257 points : au plus 256");
+  const nlohmann::json round(std::vector<nlohmann::json>(256, {1, 2}));
   EXPECT_EQ(reason_for({{"section_pts", round}}), "");
 }
 

@@ -177,21 +177,23 @@ void open_step(CommandContext& context, shell::Invocation& call) {
 
 void join_step(CommandContext& context, shell::Invocation& call) {
   shell::Args args(call);
-  const std::vector<std::uint64_t> ids = args.ids("ids");
+  std::vector<std::uint64_t> ids = args.ids("ids");
   const bool reverse = args.boolean("reverse");
   if (args.failed()) return call.reply.fail(args.error());
-  App& app = *context.app;
-  Result<std::vector<Point3>> joined = [&] {
-    std::lock_guard lock(app.imported_curves_mutex);
-    return join_curves(app.imported_curves, ids);
-  }();
-  if (!joined) return call.reply.fail(joined.error());
-  if (reverse) std::reverse(joined->begin(), joined->end());
-  Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
-  if (!line) return call.reply.fail(line.error());
-  JsonWriter w;
-  write_points(w, *line);
-  call.reply.json(w.take());
+  // Decoded here, as a task; the joining itself runs on the main thread.
+  context.shell.post([app = context.app, ids = std::move(ids), reverse, reply = call.reply] {
+    Result<std::vector<Point3>> joined = [&] {
+      std::lock_guard lock(app->imported_curves_mutex);
+      return join_curves(app->imported_curves, ids);
+    }();
+    if (!joined) return reply.fail(joined.error());
+    if (reverse) std::reverse(joined->begin(), joined->end());
+    Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
+    if (!line) return reply.fail(line.error());
+    JsonWriter w;
+    write_points(w, *line);
+    reply.json(w.take());
+  });
 }
 
 }  // namespace vibrel

@@ -5,6 +5,7 @@
 #include <numbers>
 
 #include "app/host_test_support.hpp"
+#include "app/params_arg.hpp"
 #include "physics/beam/steel_strip_test_support.hpp"
 #include "physics/fem/solve_modes.hpp"
 #include "physics/model/params_json.hpp"
@@ -123,8 +124,29 @@ TEST(Update, RefusalsComeFromTheCommandLayer) {
   EXPECT_TRUE(bad.body.data.starts_with("invalid args `params` for command `update`: ")) << bad.body.data;
   auto big = host.update({{"sound_seconds", 3600}});
   EXPECT_EQ(big.body.data, "invalid args `params` for command `update`: durée du son de 3600 s : au plus 60 s");
-  const auto section = host.update({{"shape", "Imported"}, {"section_pts", std::vector<nlohmann::json>(4097, {0, 0})}});
-  EXPECT_EQ(section.body.data, "invalid args `params` for command `update`: section importée de 4097 points : au plus 4096");
+  const auto section = host.update({{"shape", "Imported"}, {"section_pts", std::vector<nlohmann::json>(257, {0, 0})}});
+  EXPECT_EQ(section.body.data, "invalid args `params` for command `update`: section importée de 257 points : au plus 256");
+}
+
+// The largest milled reply that accepted settings make: a cut along the whole
+// of an arc of as many elements as the solver takes, on the finest regular
+// section, as fine as the finest imported one the command accepts. Every
+// element's milled outline is written, and the reply stays under 50 MB (a
+// 4096-sided section once made 295 MB).
+TEST(Update, TheLargestMilledReplyStaysUnderFiftyMegabytes) {
+  TestHost host;
+  const nlohmann::json params = {
+      {"form", "Arc"},         {"fe_elements", kMaxFeElements}, {"shape", "Regular"},
+      {"regular_n", 1'000'000}, {"regular_af", 1.0},  {"cut_depth_mm", 0.05},
+      {"cut_diameter_mm", 2},  {"cut_pos_mm", 45},              {"cut_length_mm", 1000},
+  };
+  const auto answer = host.update(params);
+  ASSERT_TRUE(answer.ok()) << answer.body.data;
+  EXPECT_LT(answer.body.data.size(), 50'000'000u);
+  const auto reply = nlohmann::json::parse(answer.body.data);
+  ASSERT_EQ(reply["cut"].size(), kMaxFeElements);
+  // A straight cut across a convex outline adds at most one point to it.
+  for (const auto& entry : reply["cut"]) ASSERT_LE(entry[1].size(), kArgMaxOutlinePoints + 1);
 }
 
 TEST(Update, ArrayFormEqualsObjectForm) {

@@ -1,5 +1,6 @@
 #include "shell/args.hpp"
 
+#include "physics/model/json_value_text.hpp"
 #include "shell/refusals.hpp"
 
 namespace vibrel::shell {
@@ -28,7 +29,7 @@ std::string Args::text(const char* key) {
   const nlohmann::json* v = find(key);
   if (!v) return {};
   if (!v->is_string()) {
-    refuse(key, "invalid type: " + std::string(v->type_name()) + ", expected a string");
+    refuse(key, "invalid type: " + json_value_text(*v) + ", expected a string");
     return {};
   }
   return v->get<std::string>();
@@ -38,7 +39,7 @@ bool Args::boolean(const char* key) {
   const nlohmann::json* v = find(key);
   if (!v) return false;
   if (!v->is_boolean()) {
-    refuse(key, "invalid type: " + std::string(v->type_name()) + ", expected a boolean");
+    refuse(key, "invalid type: " + json_value_text(*v) + ", expected a boolean");
     return false;
   }
   return v->get<bool>();
@@ -48,14 +49,18 @@ std::vector<std::uint64_t> Args::ids(const char* key) {
   const nlohmann::json* v = find(key);
   if (!v) return {};
   if (!v->is_array()) {
-    refuse(key, "invalid type: " + std::string(v->type_name()) + ", expected a sequence");
+    refuse(key, "invalid type: " + json_value_text(*v) + ", expected a sequence");
     return {};
   }
   std::vector<std::uint64_t> out;
   out.reserve(v->size());
   for (const auto& e : *v) {
-    if (!e.is_number_unsigned()) {
-      refuse(key, "invalid value: " + e.dump() + ", expected u64");
+    if (!e.is_number_integer()) {
+      refuse(key, "invalid type: " + json_value_text(e) + ", expected u64");
+      return {};
+    }
+    if (!e.is_number_unsigned() && e.get<std::int64_t>() < 0) {
+      refuse(key, "invalid value: " + json_value_text(e) + ", expected u64");
       return {};
     }
     out.push_back(e.get<std::uint64_t>());

@@ -59,6 +59,50 @@ TEST(Args, IdsMustBeNonNegativeIntegers) {
   }
 }
 
+// A refusal names the argument and the type it expected, and quotes at most
+// a short, flat excerpt of what it got: never a whole value, however long or
+// deep.
+TEST(Args, RefusalsNameTheArgumentAndQuoteAShortFlatExcerpt) {
+  const std::string deep = std::string(60, '[') + std::string(60, ']');
+  const std::string a32(32, 'a');
+  struct Case {
+    const char* command;
+    nlohmann::json args;
+    std::string error;
+  };
+  const Case cases[] = {
+      {"join_step", {{"ids", nlohmann::json::parse("[1," + deep + "]")}, {"reverse", false}},
+       "invalid args `ids` for command `join_step`: invalid type: sequence, expected u64"},
+      {"join_step", {{"ids", {3, -1}}, {"reverse", false}},
+       "invalid args `ids` for command `join_step`: invalid value: integer `-1`, expected u64"},
+      {"join_step", {{"ids", {1.5}}, {"reverse", false}},
+       "invalid args `ids` for command `join_step`: invalid type: floating point `1.5`, expected u64"},
+      {"join_step", {{"ids", {std::string(100000, 'a')}}, {"reverse", false}},
+       "invalid args `ids` for command `join_step`: invalid type: string \"" + a32 + "…\", expected u64"},
+      {"join_step", {{"ids", {{"a", 1}}}, {"reverse", false}},
+       "invalid args `ids` for command `join_step`: invalid type: map, expected a sequence"},
+      {"join_step", {{"ids", {1}}, {"reverse", nlohmann::json::parse(deep)}},
+       "invalid args `reverse` for command `join_step`: invalid type: sequence, expected a boolean"},
+      {"join_step", {{"ids", {1}}, {"reverse", std::string(5000, 'x')}},
+       "invalid args `reverse` for command `join_step`: invalid type: string \"" + std::string(32, 'x') +
+           "…\", expected a boolean"},
+      {"motion", {{"have", nlohmann::json::parse(deep)}},
+       "invalid args `have` for command `motion`: invalid type: sequence, expected a string"},
+  };
+  for (const Case& c : cases) {
+    auto call = call_with(c.command, c.args);
+    Args args(call);
+    if (std::string_view(c.command) == "join_step") {
+      args.ids("ids");
+      args.boolean("reverse");
+    } else {
+      args.text("have");
+    }
+    ASSERT_TRUE(args.failed()) << c.error;
+    EXPECT_EQ(args.error(), c.error);
+  }
+}
+
 TEST(Args, BytesPayloadIsRefusedByKey) {
   auto call = call_with("motion", RawBytes{"\x01\x02"});
   Args args(call);

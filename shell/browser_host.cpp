@@ -9,11 +9,9 @@
 
 #include <libsoup/soup.h>
 #include <sys/random.h>
-#include <sys/socket.h>
 
 #include <fmt/format.h>
 
-#include <cerrno>
 #include <cstdio>
 #include <map>
 #include <set>
@@ -54,7 +52,8 @@ class BrowserHost final : public Shell {
     server_ = soup_server_new("server-header", "vibrel-sim", nullptr);
     soup_server_add_early_handler(server_, nullptr, &BrowserHost::on_headers, this, nullptr);
     soup_server_add_handler(server_, nullptr, &BrowserHost::on_request, this, nullptr);
-    connections_.emplace(server_, ConnectionKeeper::Limits{});
+    connections_.emplace(server_, ConnectionKeeper::Limits{},
+                         [this](SoupServerMessage* msg) { return client_gone(msg); });
     if (Result<void> listening = connections_->listen(); !listening) return listening;
     port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
@@ -125,6 +124,13 @@ class BrowserHost final : public Shell {
     return value ? std::optional<std::string_view>(value) : std::nullopt;
   }
 
+  // Every header of the name, joined with ", ": another Host header must not
+  // hide behind the one the rule checks.
+  static std::optional<std::string_view> header_list(SoupMessageHeaders* headers, const char* name) {
+    const char* value = soup_message_headers_get_list(headers, name);
+    return value ? std::optional<std::string_view>(value) : std::nullopt;
+  }
+
   BrowserAccess access(SoupServerMessage* msg, GHashTable* query) const {
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
     AnnouncedLength length;
@@ -135,23 +141,73 @@ class BrowserHost final : public Shell {
     }
     const char* query_token = query ? static_cast<const char*>(g_hash_table_lookup(query, "token")) : nullptr;
     return browser_access(
-        {soup_server_message_get_method(msg), header(headers, "Host"), header(headers, "X-Vibrel-Token"),
+        {soup_server_message_get_method(msg), header_list(headers, "Host"), header(headers, "X-Vibrel-Token"),
          query_token ? std::optional<std::string_view>(query_token) : std::nullopt, header(headers, "Cookie"), length},
         token_, port_);
   }
 
-  // Decided from the headers alone, before the body is read: a refused
-  // request is answered without "100 Continue", and its body, if the client
-  // sends it anyway, is dropped as it arrives and the connection closed.
+  // Decided from the headers alone, before the body is read. A refused
+  // request without a body is answered as any other; one with a body is
+  // answered at once and its connection closed, so that not a byte more of
+  // it is read, whether or not the client waits for "100 Continue".
   static void on_headers(SoupServer*, SoupServerMessage* msg, const char*, GHashTable* query, gpointer self) {
+    auto* host = static_cast<BrowserHost*>(self);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
-    const BrowserAccess access = static_cast<BrowserHost*>(self)->access(msg, query);
-    if (!access.refusal) return;
-    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
-    if (soup_message_headers_get_encoding(soup_server_message_get_request_headers(msg)) != SOUP_ENCODING_NONE) {
-      soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Connection", "close");
+    const BrowserAccess access = host->access(msg, query);
+    if (!access.refusal) {
+      if (has_body(soup_server_message_get_request_headers(msg))) gather_body(msg);
+      return;
+    }
+    if (has_body(soup_server_message_get_request_headers(msg))) {
+      return host->connections_->answer_and_close(msg, refusal_response(*access.refusal));
     }
     answer_text(msg, access.refusal->status, access.refusal->text);
+  }
+
+  // An accepted body is gathered here as it arrives, into one buffer of the
+  // announced size: the server would keep it in small pieces and copy them
+  // whole once more, on the main loop, when the last one arrives.
+  static void gather_body(SoupServerMessage* msg) {
+    soup_message_body_set_accumulate(soup_server_message_get_request_body(msg), FALSE);
+    auto* text = new std::string;
+    text->reserve(static_cast<std::size_t>(
+        soup_message_headers_get_content_length(soup_server_message_get_request_headers(msg))));
+    g_object_set_data_full(G_OBJECT(msg), body_key, text, [](gpointer p) { delete static_cast<std::string*>(p); });
+    g_signal_connect(msg, "got-chunk", G_CALLBACK(&BrowserHost::on_body_chunk), text);
+  }
+
+  static void on_body_chunk(SoupServerMessage* msg, GBytes* chunk, gpointer data) {
+    auto* text = static_cast<std::string*>(data);
+    gsize size = 0;
+    const char* bytes = static_cast<const char*>(g_bytes_get_data(chunk, &size));
+    const std::size_t before = text->size();
+    text->append(bytes ? bytes : "", size);
+    // The server reads on for as long as bytes are waiting, without
+    // returning to the main loop: every megabyte it pauses and resumes at
+    // once, so that the windows and the other calls take their turn between.
+    constexpr std::size_t turn_bytes = std::size_t{1} << 20;
+    if (before / turn_bytes != text->size() / turn_bytes) {
+      soup_server_message_pause(msg);
+      soup_server_message_unpause(msg);
+    }
+  }
+
+  // The request's body, which lives only as long as the returned owner: a
+  // command's body is kept once, and only until it is decoded.
+  static std::pair<std::string_view, std::shared_ptr<const void>> take_body(SoupServerMessage* msg) {
+    auto* text = static_cast<std::string*>(g_object_steal_data(G_OBJECT(msg), body_key));
+    if (!text) return {};
+    g_signal_handlers_disconnect_by_data(msg, text);
+    std::shared_ptr<const std::string> owned(text);
+    return {*owned, owned};
+  }
+
+  static bool has_body(SoupMessageHeaders* headers) {
+    switch (soup_message_headers_get_encoding(headers)) {
+      case SOUP_ENCODING_NONE: return false;
+      case SOUP_ENCODING_CONTENT_LENGTH: return soup_message_headers_get_content_length(headers) > 0;
+      default: return true;
+    }
   }
 
   void serve(SoupServerMessage* msg, const char* path_c, GHashTable* query) {
@@ -187,6 +243,22 @@ class BrowserHost final : public Shell {
     return window ? window : "main";
   }
 
+  // The client of `msg` has gone while its request was being answered: an
+  // event stream ends at once, with its connection; a command's computation
+  // may stop, and its answer is still written, for a client that has only
+  // stopped sending.
+  bool client_gone(SoupServerMessage* msg) {
+    if (streams_.erase(msg)) {
+      // Its last chunk cannot reach anyone: the write fails and the server
+      // lets the message go.
+      soup_message_body_complete(soup_server_message_get_response_body(msg));
+      soup_server_message_unpause(msg);
+      return true;
+    }
+    if (auto it = callers_.find(msg); it != callers_.end()) it->second->store(true);
+    return false;
+  }
+
   void open_stream(SoupServerMessage* msg, std::string window) {
     SoupMessageHeaders* out = soup_server_message_get_response_headers(msg);
     soup_message_headers_set_content_type(out, "text/event-stream", nullptr);
@@ -203,54 +275,26 @@ class BrowserHost final : public Shell {
                      this);
   }
 
-  static std::string body_of(SoupServerMessage* msg) {
-    GBytes* flat = soup_message_body_flatten(soup_server_message_get_request_body(msg));
-    gsize size = 0;
-    const char* data = static_cast<const char*>(g_bytes_get_data(flat, &size));
-    std::string body(data ? data : "", size);
-    g_bytes_unref(flat);
-    return body;
-  }
-
   void serve_command(SoupServerMessage* msg, std::string command, SoupMessageHeaders* headers) {
-    const char* type = soup_message_headers_get_content_type(headers, nullptr);
-    auto args = command_args(body_of(msg), type ? type : "");
-    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return answer_text(msg, refusal->status, refusal->text);
-
     // The reply may come from any thread and after the client has gone:
     // the message is kept alive and answered on the main loop only.
     soup_server_message_pause(msg);
     g_object_ref(msg);
     struct Pending {
+      BrowserHost* host;
       bool alive = true;
-      std::shared_ptr<std::atomic<bool>> caller_gone;
-      GSource* hang_up = nullptr;
     };
     // Touched on the main loop only, which also runs this.
-    auto* pending = new Pending;
-    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage*, gpointer watch) {
-                            static_cast<Pending*>(watch)->alive = false;
+    auto* pending = new Pending{this};
+    g_signal_connect_data(msg, "finished", G_CALLBACK(+[](SoupServerMessage* m, gpointer watch) {
+                            auto* p = static_cast<Pending*>(watch);
+                            p->alive = false;
+                            p->host->callers_.erase(m);
                           }),
                           pending, nullptr, GConnectFlags(0));
-    // A paused message hears nothing of its connection: the socket is
-    // watched, so that a client that hangs up while its answer is computed
-    // lets a long computation stop.
-    if (GSocket* socket = connections_->socket_of(msg)) {
-      pending->hang_up = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
-      g_source_set_callback(pending->hang_up, G_SOURCE_FUNC(+[](GSocket* s, GIOCondition, gpointer watch) -> gboolean {
-                              char byte;
-                              const ssize_t n = recv(g_socket_get_fd(s), &byte, 1, MSG_PEEK | MSG_DONTWAIT);
-                              if (n == 0 || (n < 0 && errno != EAGAIN && errno != EWOULDBLOCK)) {
-                                static_cast<Pending*>(watch)->caller_gone->store(true);
-                              }
-                              // Gone, or the client sent its next request: either way nothing more to hear.
-                              return G_SOURCE_REMOVE;
-                            }),
-                            pending, nullptr);
-      g_source_attach(pending->hang_up, nullptr);
-    }
     Reply reply([msg, pending](ReplyBody answer) {
       post_to_main([msg, pending, answer = std::move(answer)]() mutable {
+        pending->host->callers_.erase(msg);
         if (pending->alive) {
           const HttpReply http = http_reply(answer.kind);
           soup_server_message_set_status(msg, http.status, nullptr);
@@ -262,28 +306,26 @@ class BrowserHost final : public Shell {
           soup_server_message_unpause(msg);
         }
         g_signal_handlers_disconnect_matched(msg, G_SIGNAL_MATCH_DATA, 0, 0, nullptr, nullptr, pending);
-        if (pending->hang_up) {
-          g_source_destroy(pending->hang_up);
-          g_source_unref(pending->hang_up);
-        }
         delete pending;
         g_object_unref(msg);
       });
     });
-    pending->caller_gone = reply.caller_gone();
-    serve_invocation(*this, app_,
-                     Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window_of(headers), reply});
+    // Told by the connections when the client hangs up while this is computed.
+    callers_.emplace(msg, reply.caller_gone());
+    const char* type = soup_message_headers_get_content_type(headers, nullptr);
+    auto [body, body_owner] = take_body(msg);
+    serve_request(*this, app_, Request{std::move(command), body, std::move(body_owner), type ? type : "", window_of(headers), reply});
   }
 
 #ifdef VIBREL_TEST_SEAMS
   void script_dialogs(SoupServerMessage* msg) {
-    if (auto refusal = scripted_dialogs_.add(body_of(msg))) return answer_text(msg, refusal->status, refusal->text);
+    if (auto refusal = scripted_dialogs_.add(take_body(msg).first)) return answer_text(msg, refusal->status, refusal->text);
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
 
   void script_updater(SoupServerMessage* msg) {
-    auto updater = scripted_updater(body_of(msg), app_.updater->current_version());
+    auto updater = scripted_updater(take_body(msg).first, app_.updater->current_version());
     if (auto* refusal = std::get_if<HttpRefusal>(&updater)) return answer_text(msg, refusal->status, refusal->text);
     app_.updater = std::get<std::shared_ptr<Updater>>(std::move(updater));
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
@@ -293,6 +335,8 @@ class BrowserHost final : public Shell {
   ScriptedDialogs scripted_dialogs_;
 #endif
 
+  static constexpr char body_key[] = "vibrel-body";  // the gathered body, on its message
+
   Application app_;  // a copy: a test build may point its updater elsewhere
   const std::string token_;
   SoupServer* server_ = nullptr;
@@ -300,6 +344,8 @@ class BrowserHost final : public Shell {
   unsigned port_ = 0;
   std::set<std::string> windows_;
   std::map<SoupServerMessage*, std::string> streams_;  // event streams, with their window's label
+  // Commands being computed, with the flag that tells a computation its caller has gone.
+  std::map<SoupServerMessage*, std::shared_ptr<std::atomic<bool>>> callers_;
   std::set<std::pair<std::string, std::string>> listening_;  // window label, event
 };
 

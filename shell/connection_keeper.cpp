@@ -7,6 +7,7 @@
 #include <sys/socket.h>
 
 #include <algorithm>
+#include <utility>
 
 namespace vibrel::shell {
 
@@ -18,6 +19,10 @@ using Clock = std::chrono::steady_clock;
 // is closed here: the server does not watch a connection kept open between
 // requests, and would otherwise hold its descriptor for good.
 constexpr auto shut_grace = std::chrono::milliseconds(100);
+// How long a connection answered and closed by the keeper itself stays open,
+// unread, after its answer: time for the client, which may be busy sending
+// its body, to read the answer before the connection is reset.
+constexpr auto answer_linger = std::chrono::seconds(1);
 
 // The server keeps a connection open between requests only while it has a
 // listening socket of its own. It gets one that nobody can reach: a local
@@ -47,6 +52,17 @@ Result<void> give_server_unreachable_listener(SoupServer* server) {
   return failure;
 }
 
+// Whether the client at the other end of `socket` has closed or reset its
+// end. Asked of the system rather than read from the socket: bytes that the
+// client sent before closing belong to the server, which has not read them
+// yet, and would hide the close from a read.
+bool client_has_gone(GSocket* socket) {
+  tcp_info info{};
+  socklen_t size = sizeof info;
+  if (getsockopt(g_socket_get_fd(socket), IPPROTO_TCP, TCP_INFO, &info, &size) != 0) return true;
+  return info.tcpi_state != TCP_ESTABLISHED;
+}
+
 // The peer's address and port: unique among open connections.
 std::string peer_name(GSocketAddress* address) {
   if (!address) return {};
@@ -58,7 +74,8 @@ std::string peer_name(GSocketAddress* address) {
 
 }  // namespace
 
-ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits) : server_(server), limits_(limits) {
+ConnectionKeeper::ConnectionKeeper(SoupServer* server, Limits limits, ClientGone client_gone)
+    : server_(server), limits_(limits), client_gone_(std::move(client_gone)) {
   g_signal_connect(server_, "request-started", G_CALLBACK(&ConnectionKeeper::on_request_started), this);
   g_signal_connect(server_, "request-read", G_CALLBACK(&ConnectionKeeper::on_request_read), this);
   g_signal_connect(server_, "request-finished", G_CALLBACK(&ConnectionKeeper::on_request_done), this);
@@ -74,8 +91,10 @@ ConnectionKeeper::~ConnectionKeeper() {
   if (sweep_timer_) g_source_remove(sweep_timer_);
   if (resume_timer_) g_source_remove(resume_timer_);
   for (auto& [socket, connection] : connections_) {
+    unwatch_client(connection);
     g_object_weak_unref(connection.stream, &ConnectionKeeper::on_stream_gone, this);
     g_object_unref(socket);
+    if (connection.taken) g_object_unref(connection.taken);
   }
   if (listener_) {
     g_socket_close(listener_, nullptr);
@@ -122,6 +141,27 @@ GSocket* ConnectionKeeper::socket_of(SoupServerMessage* msg) const {
   return nullptr;
 }
 
+void ConnectionKeeper::answer_and_close(SoupServerMessage* msg, std::string_view response) {
+  const auto it = find(msg);
+  if (it == connections_.end()) return;
+  // Taken from the server, which reads no more of it; kept open here until
+  // it is forgotten.
+  it->second.taken = soup_server_message_steal_connection(msg);
+  // A few hundred bytes on a connection that has sent nothing back yet: the
+  // socket takes them at once. What it would not take is dropped with the
+  // connection.
+  const int fd = g_socket_get_fd(it->first);
+  while (!response.empty()) {
+    const ssize_t sent = send(fd, response.data(), response.size(), MSG_NOSIGNAL | MSG_DONTWAIT);
+    if (sent <= 0) break;
+    response.remove_prefix(static_cast<std::size_t>(sent));
+  }
+  // The end of the answer follows it; what the client still sends is left
+  // unread.
+  g_socket_shutdown(it->first, FALSE, TRUE, nullptr);
+  it->second.shut = Clock::now();
+}
+
 void ConnectionKeeper::watch_incoming() {
   incoming_ = g_socket_create_source(listener_, G_IO_IN, nullptr);
   g_source_set_callback(incoming_, G_SOURCE_FUNC(&ConnectionKeeper::on_incoming), this, nullptr);
@@ -163,8 +203,14 @@ bool ConnectionKeeper::accept_one() {
 }
 
 void ConnectionKeeper::take(GSocket* socket) {
-  const auto open = std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; });
-  if (static_cast<std::size_t>(open) >= limits_.max_connections && !shut_longest_idle()) {
+  const auto counted = [this] {
+    return static_cast<std::size_t>(
+        std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; }));
+  };
+  // The watch misses a client that sent more before it closed; at the cap
+  // every client being answered is asked again.
+  if (counted() >= limits_.max_connections) drop_gone_clients();
+  if (counted() >= limits_.max_connections && !shut_longest_idle()) {
     g_socket_close(socket, nullptr);
     g_object_unref(socket);
     return;
@@ -176,7 +222,8 @@ void ConnectionKeeper::take(GSocket* socket) {
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
   GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
   GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
-  connections_[socket] = Connection{G_OBJECT(stream), peer_name(remote), false, std::nullopt, Clock::now()};
+  connections_[socket] =
+      Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, false, nullptr, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
   if (local) g_object_unref(local);
@@ -188,6 +235,7 @@ void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
   auto& table = static_cast<ConnectionKeeper*>(self)->connections_;
   auto it = std::find_if(table.begin(), table.end(), [stream](const auto& c) { return c.second.stream == stream; });
   if (it == table.end()) return;
+  unwatch_client(it->second);
   g_object_unref(it->first);
   table.erase(it);
 }
@@ -195,7 +243,7 @@ void ConnectionKeeper::on_stream_gone(gpointer self, GObject* stream) {
 bool ConnectionKeeper::shut_longest_idle() {
   auto oldest = connections_.end();
   for (auto it = connections_.begin(); it != connections_.end(); ++it) {
-    if (it->second.serving || it->second.shut) continue;
+    if (it->second.answering || it->second.shut) continue;
     if (oldest == connections_.end() || it->second.since < oldest->second.since) oldest = it;
   }
   if (oldest == connections_.end()) return false;
@@ -210,43 +258,93 @@ void ConnectionKeeper::shut(Connection& connection, GSocket* socket) {
   g_socket_shutdown(socket, TRUE, TRUE, nullptr);
 }
 
+void ConnectionKeeper::watch_client(Connection& connection, GSocket* socket) {
+  connection.watch = g_socket_create_source(socket, GIOCondition(G_IO_IN | G_IO_HUP | G_IO_ERR), nullptr);
+  g_source_set_callback(connection.watch, G_SOURCE_FUNC(&ConnectionKeeper::on_client_stirred), this, nullptr);
+  g_source_attach(connection.watch, nullptr);
+}
+
+void ConnectionKeeper::unwatch_client(Connection& connection) {
+  if (!connection.watch) return;
+  g_source_destroy(connection.watch);
+  g_source_unref(connection.watch);
+  connection.watch = nullptr;
+}
+
+gboolean ConnectionKeeper::on_client_stirred(GSocket* socket, GIOCondition, gpointer self) {
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  const auto it = keeper->connections_.find(socket);
+  if (it == keeper->connections_.end()) return G_SOURCE_REMOVE;
+  // Watched no longer either way: a client still there has sent its next
+  // request early, which the server reads once this answer is done.
+  g_source_unref(std::exchange(it->second.watch, nullptr));
+  if (client_has_gone(socket)) keeper->client_left(it->second, socket);
+  return G_SOURCE_REMOVE;
+}
+
+void ConnectionKeeper::client_left(Connection& connection, GSocket* socket) {
+  unwatch_client(connection);
+  connection.told_gone = true;
+  if (client_gone_ && !client_gone_(connection.answering)) return;
+  connection.answering = nullptr;
+  shut(connection, socket);
+}
+
+void ConnectionKeeper::drop_gone_clients() {
+  for (auto& [socket, connection] : connections_) {
+    if (connection.answering && !connection.told_gone && !connection.shut && client_has_gone(socket)) {
+      client_left(connection, socket);
+    }
+  }
+}
+
 ConnectionKeeper::Table::iterator ConnectionKeeper::forget(Table::iterator it) {
+  unwatch_client(it->second);
   g_object_weak_unref(it->second.stream, &ConnectionKeeper::on_stream_gone, this);
   g_socket_close(it->first, nullptr);
   g_object_unref(it->first);
+  if (it->second.taken) g_object_unref(it->second.taken);
   return connections_.erase(it);
 }
 
 void ConnectionKeeper::sweep() {
+  drop_gone_clients();
   const auto now = Clock::now();
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& c = it->second;
-    if (c.shut && now - *c.shut >= shut_grace) {
+    if (c.shut && now - *c.shut >= (c.taken ? std::chrono::milliseconds(answer_linger) : shut_grace)) {
       it = forget(it);
       continue;
     }
-    if (!c.serving && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
+    if (!c.answering && !c.shut && now - c.since >= limits_.idle) shut(c, it->first);
     ++it;
   }
 }
 
-ConnectionKeeper::Connection* ConnectionKeeper::find(SoupServerMessage* msg) {
-  auto it = connections_.find(socket_of(msg));
-  return it == connections_.end() ? nullptr : &it->second;
+ConnectionKeeper::Table::iterator ConnectionKeeper::find(SoupServerMessage* msg) {
+  return connections_.find(socket_of(msg));
 }
 
 void ConnectionKeeper::on_request_started(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->since = Clock::now();
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  if (auto it = keeper->find(msg); it != keeper->connections_.end()) it->second.since = Clock::now();
 }
 
 void ConnectionKeeper::on_request_read(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) c->serving = true;
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  auto it = keeper->find(msg);
+  if (it == keeper->connections_.end() || it->second.shut) return;
+  it->second.answering = msg;
+  it->second.told_gone = false;
+  keeper->watch_client(it->second, it->first);
 }
 
 void ConnectionKeeper::on_request_done(SoupServer*, SoupServerMessage* msg, gpointer self) {
-  if (auto* c = static_cast<ConnectionKeeper*>(self)->find(msg)) {
-    c->serving = false;
-    c->since = Clock::now();
+  auto* keeper = static_cast<ConnectionKeeper*>(self);
+  if (auto it = keeper->find(msg); it != keeper->connections_.end()) {
+    it->second.answering = nullptr;
+    unwatch_client(it->second);
+    it->second.since = Clock::now();
   }
 }
 

@@ -8,6 +8,7 @@
 #include <sys/socket.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <filesystem>
 #include <functional>
 #include <string>
@@ -22,9 +23,15 @@ using namespace std::chrono_literals;
 // being answered, as a long command or the event stream is.
 class KeptServer {
  public:
-  explicit KeptServer(ConnectionKeeper::Limits limits) : server_(soup_server_new(nullptr, nullptr)) {
+  // `keep_gone`: a request whose client leaves keeps its connection until
+  // answered, as a command's does; otherwise it is let go, as an event stream.
+  explicit KeptServer(ConnectionKeeper::Limits limits, bool keep_gone = false)
+      : server_(soup_server_new(nullptr, nullptr)) {
     soup_server_add_handler(server_, nullptr, &KeptServer::serve, this, nullptr);
-    keeper_.emplace(server_, limits);
+    keeper_.emplace(server_, limits, [this, keep_gone](SoupServerMessage* msg) {
+      gone_.push_back(msg);
+      return !keep_gone;
+    });
     const Result<void> listening = keeper_->listen();
     EXPECT_TRUE(listening) << listening.error();
   }
@@ -49,6 +56,9 @@ class KeptServer {
     slow_.clear();
   }
   std::size_t waiting() const { return slow_.size(); }
+  // Requests being answered whose client went away, as the keeper told them.
+  std::size_t gone() const { return gone_.size(); }
+  bool told_gone(std::size_t i) const { return i < slow_.size() && std::count(gone_.begin(), gone_.end(), slow_[i]) == 1; }
   // Whether the socket of the last request answered at once sent without delay.
   bool last_without_delay() const { return last_without_delay_; }
 
@@ -71,6 +81,7 @@ class KeptServer {
   SoupServer* server_;
   std::optional<ConnectionKeeper> keeper_;
   std::vector<SoupServerMessage*> slow_;
+  std::vector<SoupServerMessage*> gone_;
   bool last_without_delay_ = false;
 };
 
@@ -124,6 +135,7 @@ class Client {
     if (fd_ >= 0) ::close(fd_);
     fd_ = -1;
   }
+  void stop_sending() const { shutdown(fd_, SHUT_WR); }
 
  private:
   int fd_;
@@ -197,6 +209,64 @@ TEST(ConnectionKeeper, OverTheCapClosesTheLongestIdleOrTheNewcomer) {
   ASSERT_TRUE(pump_until([&] { return fourth.closed_by_host(); }));
   server.answer_slow();
   EXPECT_TRUE(pump_until([&] { return answered(second, "late") && answered(third, "late"); }));
+}
+
+// Clients that leave while their answer is pending, one after the other and
+// more of them than the cap, as a page reloaded again and again leaves its
+// event stream: each is let go at once, its request's owner told, and none
+// keeps counting, so the next client is still served.
+TEST(ConnectionKeeper, ClientsThatLeaveWhileAnsweredAreLetGoAtOnce) {
+  // Connections being answered never time out; the short idle time makes
+  // the sweep that closes shut connections frequent.
+  KeptServer server({200ms, 4, 50ms});
+  for (std::size_t i = 0; i < 12; ++i) {
+    Client c(server.port());
+    c.ask("/slow");
+    ASSERT_TRUE(pump_until([&] { return server.waiting() == i + 1; }));
+    c.close();
+    ASSERT_TRUE(pump_until([&] { return server.gone() == i + 1; })) << i;
+    EXPECT_TRUE(server.told_gone(i));
+    ASSERT_TRUE(pump_until([&] { return server.open_connections() == 0; })) << i;
+  }
+  Client late(server.port());
+  late.ask("/after");
+  EXPECT_TRUE(pump_until([&] { return answered(late, "ok"); }));
+  server.answer_slow();
+}
+
+// A client that sends more behind its pending request, then leaves: once the
+// cap is reached it is found gone, and the newcomer is served while a live
+// client stays.
+TEST(ConnectionKeeper, AClientThatSentMoreBeforeLeavingIsFoundAtTheCap) {
+  KeptServer server({60s, 2, 50ms});
+  Client talker(server.port());
+  talker.ask("/slow");
+  ASSERT_TRUE(pump_until([&] { return server.waiting() == 1; }));
+  talker.ask("/next");
+  talker.close();
+  Client live(server.port());
+  live.ask("/first");
+  ASSERT_TRUE(pump_until([&] { return answered(live, "ok"); }));
+  Client newcomer(server.port());
+  newcomer.ask("/second");
+  EXPECT_TRUE(pump_until([&] { return answered(newcomer, "ok"); }));
+  EXPECT_EQ(server.gone(), 1u);
+  EXPECT_FALSE(live.closed_by_host());
+  server.answer_slow();
+}
+
+// A client that stops sending after its request, as some tools do, is told
+// apart from none by nobody but the owner of its request: one that keeps it
+// still writes the answer, which the client reads.
+TEST(ConnectionKeeper, AClientThatOnlyStoppedSendingStillGetsAKeptAnswer) {
+  KeptServer server({60s, 4, 50ms}, true);
+  Client c(server.port());
+  c.ask("/slow");
+  ASSERT_TRUE(pump_until([&] { return server.waiting() == 1; }));
+  c.stop_sending();
+  ASSERT_TRUE(pump_until([&] { return server.gone() == 1; }));
+  server.answer_slow();
+  EXPECT_TRUE(pump_until([&] { return answered(c, "late"); }));
 }
 
 // Lowers the process's descriptor limit for one test.

@@ -378,8 +378,6 @@ class DesktopHost final : public Shell {
     auto body = read_body(request);
     if (auto* refusal = std::get_if<HttpRefusal>(&body)) return refuse(request, *refusal);
     const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
-    auto args = command_args(std::get<std::string>(std::move(body)), type ? type : "");
-    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return refuse(request, *refusal);
     g_object_ref(request);
     Reply reply([request](ReplyBody answer) {
       post_to_main([request, answer = std::move(answer)]() mutable {
@@ -388,7 +386,8 @@ class DesktopHost final : public Shell {
         g_object_unref(request);
       });
     });
-    serve_invocation(*this, app_, Invocation{std::move(command), std::get<CommandArgs>(std::move(args)), window, reply});
+    auto owned = std::make_shared<const std::string>(std::get<std::string>(std::move(body)));
+    serve_request(*this, app_, Request{std::move(command), *owned, owned, type ? type : "", window, reply});
   }
 
   using Answer = std::shared_ptr<std::promise<std::optional<std::filesystem::path>>>;

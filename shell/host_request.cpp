@@ -2,6 +2,8 @@
 
 #include <fmt/format.h>
 
+#include "shell/refusals.hpp"
+
 namespace vibrel::shell {
 
 namespace {
@@ -43,9 +45,26 @@ std::optional<HttpRefusal> body_refusal(std::uint64_t length) {
                      fmt::format("corps de la requête trop grand : {} octets, au plus {}", length, max_request_body_bytes)};
 }
 
-std::variant<CommandArgs, HttpRefusal> command_args(std::string&& body, std::string_view content_type) {
-  if (content_type == "application/octet-stream") return CommandArgs{RawBytes{std::move(body)}};
-  auto parsed = nlohmann::json::parse(body.empty() ? std::string_view("{}") : std::string_view(body), nullptr, false);
+std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
+                                                    std::string_view content_type) {
+  if (content_type == "application/octet-stream") return CommandArgs{RawBytes{std::string(body)}};
+  using Event = nlohmann::json::parse_event_t;
+  // The argument whose value is being read: the last key of the outer object.
+  std::string argument;
+  struct TooDeep {};
+  const auto bounded = [&argument](int depth, Event event, nlohmann::json& parsed) {
+    // `depth` counts the levels around the value: 0 for the body itself.
+    if (event == Event::key && depth == 1) argument = parsed.get<std::string>();
+    if ((event == Event::object_start || event == Event::array_start) && depth >= max_body_depth) throw TooDeep{};
+    return true;
+  };
+  nlohmann::json parsed;
+  try {
+    parsed = nlohmann::json::parse(body.empty() ? std::string_view("{}") : body, bounded, false);
+  } catch (const TooDeep&) {
+    if (argument.empty()) return HttpRefusal{400, fmt::format("corps JSON imbriqué sur plus de {} niveaux", max_body_depth)};
+    return HttpRefusal{400, invalid_args_text(argument, command, fmt::format("nested deeper than {} levels", max_body_depth))};
+  }
   if (parsed.is_discarded()) return HttpRefusal{400, "corps JSON illisible"};
   return CommandArgs{std::move(parsed)};
 }

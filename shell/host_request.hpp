@@ -37,14 +37,25 @@ using AnnouncedLength = std::optional<std::uint64_t>;
 // Refuses a body of `length` bytes over the limit.
 std::optional<HttpRefusal> body_refusal(std::uint64_t length);
 
-// A command's arguments from its body: raw bytes for an octet stream,
-// otherwise a JSON value (an empty body is an empty object).
-std::variant<CommandArgs, HttpRefusal> command_args(std::string&& body, std::string_view content_type);
+// The deepest nesting a command's JSON body may have, the body itself
+// counting as the first level. No argument needs more than a handful, and
+// what reads a value (the JSON library's copy, comparison and printing among
+// them) descends once per level: a deeper body is refused as it is read,
+// before any of it is built.
+inline constexpr int max_body_depth = 64;
+
+// The arguments of `command` from its body: raw bytes for an octet stream,
+// otherwise a JSON value (an empty body is an empty object). A body nested
+// deeper than `max_body_depth` is refused, naming the argument it was in.
+std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
+                                                    std::string_view content_type);
 
 // A request to the loopback browser host, as its headers tell it.
 struct BrowserRequest {
   std::string_view method;
-  std::optional<std::string_view> host;          // the Host header
+  // The Host header; several are joined with ", ", as the headers list
+  // them, so that a request carrying more than one names no host at all.
+  std::optional<std::string_view> host;
   std::optional<std::string_view> header_token;  // X-Vibrel-Token
   std::optional<std::string_view> query_token;   // ?token=
   std::optional<std::string_view> cookie;        // the Cookie header

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fmt/format.h>
+
 #include <string>
 
 namespace vibrel::shell {
@@ -37,6 +39,10 @@ TEST(BrowserAccess, RefusesFromTheHeadersAlone) {
       {"a foreign name resolving to loopback", with(command, [](auto& r) { r.host = "evil.example:4321"; }),
        forbidden("hôte refusé")},
       {"another port", with(command, [](auto& r) { r.host = "127.0.0.1:4322"; }), forbidden("hôte refusé")},
+      {"two Host headers, the last one right", with(command, [](auto& r) { r.host = "evil.example:4321, 127.0.0.1:4321"; }),
+       forbidden("hôte refusé")},
+      {"two Host headers, both right", with(command, [](auto& r) { r.host = "127.0.0.1:4321, 127.0.0.1:4321"; }),
+       forbidden("hôte refusé")},
       {"a command without token", with(command, [](auto& r) { r.header_token = std::nullopt; }),
        forbidden("jeton absent ou faux")},
       {"a command with a wrong token", with(command, [](auto& r) { r.header_token = "0123456789abcdeF"; }),
@@ -121,7 +127,7 @@ TEST(DesktopAccess, OnlyItsOwnPagesOnItsOwnOrigin) {
 
 TEST(CommandArgs, JsonOrRawBytesByContentType) {
   const auto json_of = [](std::string body, std::string_view type) {
-    return std::get<nlohmann::json>(std::get<CommandArgs>(command_args(std::move(body), type)));
+    return std::get<nlohmann::json>(std::get<CommandArgs>(command_args("update", body, type)));
   };
   EXPECT_EQ(json_of(R"({"a":[1,2]})", "application/json"), nlohmann::json::parse(R"({"a":[1,2]})"));
   EXPECT_EQ(json_of("", "application/json"), nlohmann::json::object());
@@ -129,14 +135,54 @@ TEST(CommandArgs, JsonOrRawBytesByContentType) {
   EXPECT_EQ(json_of("3", "text/plain"), nlohmann::json(3));
 
   const std::string bytes("{\0\xff", 3);
-  auto raw = command_args(std::string(bytes), "application/octet-stream");
+  auto raw = command_args("update", bytes, "application/octet-stream");
   EXPECT_EQ(std::get<RawBytes>(std::get<CommandArgs>(raw)).data, bytes);
 
   for (const char* unreadable : {"{", "{\"a\":}", "nul", "\xff", "{} {}"}) {
-    EXPECT_EQ(std::get<HttpRefusal>(command_args(unreadable, "application/json")),
+    EXPECT_EQ(std::get<HttpRefusal>(command_args("update", unreadable, "application/json")),
               (HttpRefusal{400, "corps JSON illisible"}))
         << unreadable;
   }
+}
+
+// Every argument kind with a value nested 100,000 deep: refused as the body
+// is read, naming the argument, before any of it is built.
+TEST(CommandArgs, ABodyNestedDeeperThanTheBoundIsRefusedNamingItsArgument) {
+  const std::string deep = std::string(100000, '[') + "1" + std::string(100000, ']');
+  const std::string objects = [] {
+    std::string text;
+    for (int i = 0; i < 100000; ++i) text += R"({"a":)";
+    return text + "1" + std::string(100000, '}');
+  }();
+  const struct {
+    const char* command;
+    std::string body;
+    const char* argument;
+  } cases[] = {
+      {"join_step", R"({"ids":[1,)" + deep + R"(],"reverse":false})", "ids"},
+      {"join_step", R"({"ids":[1],"reverse":)" + deep + "}", "reverse"},
+      {"update", R"({"params":{},"haveSound":)" + deep + R"(,"haveBode":""})", "haveSound"},
+      {"update", R"({"params":)" + deep + R"(,"haveSound":"","haveBode":""})", "params"},
+      {"update", R"({"params":{"length_mm":)" + deep + "}}", "params"},
+      {"update", R"({"params":{"section_pts":[[1,2],)" + deep + "]}}", "params"},
+      {"update", R"({"params":{"excluded":)" + deep + "}}", "params"},
+      {"update", R"({"params":{"custom":{"e":)" + objects + "}}}", "params"},
+      {"cut_plan", R"({"params":[)" + deep + "]}", "params"},
+      {"save_params", R"({"params":{},"stamp":)" + deep + "}", "stamp"},
+      {"update", R"({"params":{},"extra":)" + objects + "}", "extra"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(std::get<HttpRefusal>(command_args(c.command, c.body, "application/json")),
+              (HttpRefusal{400, fmt::format("invalid args `{}` for command `{}`: nested deeper than 64 levels",
+                                            c.argument, c.command)}))
+        << c.command << " " << c.argument;
+  }
+  EXPECT_EQ(std::get<HttpRefusal>(command_args("update", deep, "application/json")),
+            (HttpRefusal{400, "corps JSON imbriqué sur plus de 64 niveaux"}));
+  // The body counts as the first level: 64 levels are read, 65 refused.
+  const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
+  EXPECT_TRUE(std::holds_alternative<CommandArgs>(command_args("update", nested(max_body_depth), "")));
+  EXPECT_TRUE(std::holds_alternative<HttpRefusal>(command_args("update", nested(max_body_depth + 1), "")));
 }
 
 }  // namespace

@@ -1,5 +1,9 @@
 #include "shell/http_reply.hpp"
 
+#include <libsoup/soup.h>
+
+#include <fmt/format.h>
+
 namespace vibrel::shell {
 
 HttpReply http_reply(ReplyBody::Kind kind) {
@@ -9,6 +13,13 @@ HttpReply http_reply(ReplyBody::Kind kind) {
     case ReplyBody::Kind::Error: break;
   }
   return {400, "text/plain; charset=utf-8"};
+}
+
+std::string refusal_response(const HttpRefusal& refusal) {
+  return fmt::format(
+      "HTTP/1.1 {} {}\r\nContent-Type: text/plain; charset=utf-8\r\nContent-Length: {}\r\n"
+      "Cache-Control: no-store\r\nConnection: close\r\n\r\n{}",
+      refusal.status, soup_status_get_phrase(refusal.status), refusal.text.size(), refusal.text);
 }
 
 GBytes* bytes_taking(std::string&& data) {

@@ -12,6 +12,7 @@
 #include <optional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "shell/invocation.hpp"
@@ -93,7 +94,25 @@ struct Application {
 };
 
 // Routes one call from a page: the shell's own commands after the calling
-// window's permission check, everything else to the application.
+// window's permission check, everything else to the application. From the
+// main thread.
 void serve_invocation(Shell& shell, const Application& app, Invocation&& call);
+
+// A command as a host received it, its body not yet decoded.
+struct Request {
+  std::string command;
+  std::string_view body;
+  std::shared_ptr<const void> body_owner;  // keeps `body` until it has been decoded
+  std::string content_type;
+  std::string window;  // label of the calling window
+  Reply reply;
+};
+
+// From the main thread: decodes the body into the command's arguments on a
+// thread of the shell's own, so that no body, however large, holds the main
+// loop, then routes the call with `serve_invocation` on the main thread; a
+// body that cannot be decoded is refused on the reply. Commands that run on
+// the main thread thus get their arguments decoded already.
+void serve_request(Shell& shell, const Application& app, Request&& request);
 
 }  // namespace vibrel::shell

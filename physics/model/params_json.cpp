@@ -9,6 +9,7 @@
 
 #include "physics/model/float32.hpp"
 #include "physics/model/json_number.hpp"
+#include "physics/model/json_value_text.hpp"
 #include "physics/model/params_fields.hpp"
 
 namespace vibrel {
@@ -152,22 +153,8 @@ class TextWriter {
 
 // ---- Reading ----
 
-std::string describe(const json& v) {
-  switch (v.type()) {
-    case json::value_t::null: return "null";
-    case json::value_t::boolean: return fmt::format("boolean `{}`", v.get<bool>());
-    case json::value_t::number_integer: return fmt::format("integer `{}`", v.get<std::int64_t>());
-    case json::value_t::number_unsigned: return fmt::format("integer `{}`", v.get<std::uint64_t>());
-    case json::value_t::number_float: return fmt::format("floating point `{}`", v.get<double>());
-    case json::value_t::string: return fmt::format("string {}", v.dump());
-    case json::value_t::array: return "sequence";
-    case json::value_t::object: return "map";
-    default: return "value";
-  }
-}
-
 Failure wrong_type(const json& v, std::string_view expected) {
-  return {fmt::format("invalid type: {}, expected {}", describe(v), expected)};
+  return {fmt::format("invalid type: {}, expected {}", json_value_text(v), expected)};
 }
 
 Failure wrong_length(std::size_t size, std::string_view expected) {
@@ -194,7 +181,7 @@ Read read(const json& v, float& out) {
   const float nearest = nearest_float(v.get<double>());
   // Beyond the largest float the field would be infinite, written as null,
   // and the record could not be read back.
-  if (std::isinf(nearest)) return Failure{fmt::format("invalid value: {}, expected f32", describe(v))};
+  if (std::isinf(nearest)) return Failure{fmt::format("invalid value: {}, expected f32", json_value_text(v))};
   out = nearest;
   return {};
 }
@@ -267,7 +254,7 @@ Read read_variant(const json& v, E& out, std::string_view (*name_of)(E)) {
   }
   std::string all;
   for (std::size_t i = 0; i < N; ++i) all += fmt::format("{}`{}`", i ? ", " : "", name_of(static_cast<E>(i)));
-  return Failure{fmt::format("unknown variant `{}`, expected one of {}", name, all)};
+  return Failure{fmt::format("unknown variant `{}`, expected one of {}", text_excerpt(name), all)};
 }
 
 Read read(const json& v, Shape& out) { return read_variant<Shape, kShapeCount>(v, out, shape_name); }

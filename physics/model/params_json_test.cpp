@@ -111,6 +111,27 @@ TEST(ParamsJson, DecodingTable) {
   }
 }
 
+// A refusal quotes at most the start of a text it could not take, however
+// long the text, and names a container by its kind alone, however deep.
+TEST(ParamsJson, RefusalsQuoteAShortFlatExcerpt) {
+  const std::string a32(32, 'a');
+  const std::string deep = std::string(60, '[') + std::string(60, ']');
+  const std::pair<nlohmann::json, std::string> cases[] = {
+      {{{"length_mm", std::string(1 << 20, 'a')}},
+       "invalid type: string \"" + a32 + "…\", expected f64 at `length_mm`"},
+      {{{"shape", std::string(1 << 20, 'a')}},
+       "unknown variant `" + a32 + "…`, expected one of `Rectangle`, `Round`, `RoundFlat`, `Ellipse`, `Stadium`, "
+       "`Regular`, `Trapezoid`, `Triangle`, `Hexagon`, `Imported` at `shape`"},
+      {{{"excluded", nlohmann::json::parse(deep)}}, "invalid type: sequence, expected a string at `excluded`"},
+      {{{"round_d", nlohmann::json::parse(deep)}}, "invalid type: sequence, expected f64 at `round_d`"},
+  };
+  for (const auto& [value, error] : cases) {
+    const Result<Params> d = params_from_value(value);
+    ASSERT_FALSE(d);
+    EXPECT_EQ(d.error(), error);
+  }
+}
+
 Params sample() {
   Params p;
   p.shape = Shape::Imported;

@@ -14,9 +14,10 @@ namespace vibrel {
 using Outline = std::vector<Point2>;
 
 // Regular polygons with more sides than this are built with this many: the
-// outline is then a circle to well within 1e-6 of its size, and an absurd
-// setting cannot exhaust memory.
-inline constexpr std::uint64_t kMaxRegularSides = 4096;
+// outline is then a circle to within 1e-4 of its size, an absurd setting
+// cannot exhaust memory, and the milled outlines an update writes for a cut
+// along a whole wire of the finest mesh stay within a few tens of megabytes.
+inline constexpr std::uint64_t kMaxRegularSides = 256;
 
 // (0,0), (w,0), (w,h), (0,h). Sizes are used as given.
 Outline rectangle_outline(double w, double h);

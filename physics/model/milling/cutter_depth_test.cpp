@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace vibrel {
@@ -31,6 +32,24 @@ TEST(CutterDepth, FlatBottomThenTheCuttersCircle) {
   EXPECT_EQ(cutter_depth_mm(p, 40), 0);
   p.cut_depth_mm = NAN;
   EXPECT_EQ(cutter_depth_mm(p, 40), 0);
+}
+
+// A cutter far wider than the wire tends to a flat cut of the set depth.
+// The depth of the circle is found without squaring the radius, which
+// overflows above 1e154 mm and once made the depth infinite.
+TEST(CutterDepth, AWiderCutterTendsToTheFlatCut) {
+  Params p;
+  p.cut_depth_mm = 0.1;
+  p.cut_pos_mm = 40;
+  p.cut_length_mm = 0;
+  for (const double diameter : {2e6, 1e200, 1e308, 1.7976931348623157e308}) {
+    p.cut_diameter_mm = diameter;
+    for (const double x : {40.0, 45.0, 1000.0, -3000.0}) {
+      // 0.1 - u² / (2r) up to terms of order u⁴ / r³
+      const double u = std::abs(x - 40);
+      EXPECT_NEAR(cutter_depth_mm(p, x), std::max(0.0, 0.1 - u * u / diameter), 1e-15) << diameter << " " << x;
+    }
+  }
 }
 
 }  // namespace

@@ -127,6 +127,28 @@ TEST(PlanCut, RefusesWhatItCannotTune) {
   expect_refusals(cases, [](const Params& p, SolveTally* tally) { return plan_cut(p, tally); });
 }
 
+// A cutter far wider than the wire cuts it flat along its whole length,
+// however wide: the plan refuses in the same words for every one of them,
+// where a cutter above 1e154 mm once cut the wire away to a plan at 9.6 Hz.
+TEST(PlanCut, AnyWiderCutterIsRefusedAsTheFlatCutIs) {
+  Params p = arc_of(Shape::Hexagon);
+  p.fe_elements = 12;
+  p.modes = 6;
+  for (const double diameter : {2e6, 1e200, 1e308}) {
+    p.cut_diameter_mm = diameter;
+    const Result<CutPlan> plan = plan_cut(p);
+    ASSERT_FALSE(plan) << diameter << ": after " << plan->after[0];
+    EXPECT_EQ(plan.error(), "aucun fraisage au quart de la largeur (0.296 mm) ne rapproche les deux EL4 : "
+                            "rapprocher d'abord les deux familles par les proportions de la section")
+        << diameter;
+    const Result<UnisonCut> unison = unison_depth(p);
+    ASSERT_FALSE(unison) << diameter << ": " << unison->depth_mm;
+    EXPECT_EQ(unison.error(), "fraiser de ce côté et à cet endroit éloigne les deux EL4 au lieu de les "
+                              "rapprocher : changer la position ou l'angle")
+        << diameter;
+  }
+}
+
 TEST(PlanCut, FailedSolveOfTheChosenCutRepeatsBefore) {
   Params p = arc_of(Shape::Round);
   p.cut_depth_mm = 0.1;

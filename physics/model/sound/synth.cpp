@@ -49,6 +49,15 @@ void add_partial(const Partial& p, double* acc, std::size_t begin, std::size_t c
   }
 }
 
+// Whether a partial adds anything to the sound: a frequency and a non-zero
+// amplitude that are numbers, and a decay over a positive time. A decay time
+// of 0 (a loss factor so large that it overflowed) dies out before the second
+// sample, which the attack keeps silent anyway; one that is not a number (a
+// mode at 0 Hz) has no sound to give.
+bool sounds(const Partial& p) {
+  return std::isfinite(p.freq) && std::isfinite(p.amp) && p.amp != 0 && p.tau > 0;
+}
+
 // Largest |x|, NaN skipped, from 0.
 double peak_of(std::span<const double> x) {
   double peak = 0;
@@ -65,11 +74,21 @@ std::vector<float> synth_strike(std::span<const Partial> partials, double second
   // Room for whole lane groups; the tail beyond n is computed and dropped.
   const std::size_t padded = (n + kLanes - 1) / kLanes * kLanes;
   std::vector<double> acc(padded, 0.0);
+  // The sum is scaled to its peak in the end: amplitudes are taken relative
+  // to the largest, so that no sum of them can overflow.
+  std::vector<Partial> sounding;
+  double largest = 0;
+  for (const Partial& p : partials) {
+    if (!sounds(p)) continue;
+    sounding.push_back(p);
+    largest = std::max(largest, std::abs(p.amp));
+  }
+  for (Partial& p : sounding) p.amp /= largest;
   // Each block starts from its own seeds: blocks are independent.
   run_parts((padded + kBlock - 1) / kBlock, [&](std::size_t block) {
     const std::size_t begin = block * kBlock;
     const std::size_t count = std::min(kBlock, padded - begin);
-    for (const Partial& p : partials) add_partial(p, acc.data(), begin, count);
+    for (const Partial& p : sounding) add_partial(p, acc.data(), begin, count);
   });
   acc.resize(n);
 

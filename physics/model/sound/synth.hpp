@@ -13,7 +13,9 @@
 namespace vibrel {
 
 // trunc(seconds x 48000) samples (none for a duration at most 0), mono.
-// Without partials every sample is 0 and nothing is scaled. Time and memory
+// Without partials every sample is 0 and nothing is scaled. A partial whose
+// decay time is 0 or not a number, or whose frequency or amplitude is not a
+// number, adds nothing: every sample is a finite number. Time and memory
 // grow with the duration and the filter orders; the caller bounds both.
 // The sum of the partials is made of independent stretches of samples, which
 // `run_parts` may spread over threads; the samples are the same either way.

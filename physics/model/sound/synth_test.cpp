@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <limits>
 #include <numbers>
 #include <vector>
 
@@ -49,6 +50,39 @@ TEST(SynthStrike, SilenceWithoutPartials) {
     ASSERT_EQ(s.size(), 24000u);
     EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 0; }));
   }
+}
+
+// A partial that cannot sound adds nothing, and every sample stays a number:
+// a decay time of 0 (a loss factor of 1e308 overflows to it) or not a number
+// (a mode at 0 Hz), an amplitude or frequency that is not a number, and
+// amplitudes whose sum would overflow.
+TEST(SynthStrike, PartialsThatCannotSoundAddNothing) {
+  const double inf = std::numeric_limits<double>::infinity();
+  const double nan = std::nan("");
+  const std::vector<Partial> mute[] = {
+      {{81.4, 1, 0}, {96.3, 0.5, 0}},
+      {{0, 1, nan}},
+      {{1000, nan, 1}, {1000, inf, 1}, {nan, 1, 1}, {inf, 1, 1}},
+  };
+  const Filter f{1000, 4};
+  for (const auto& partials : mute) {
+    for (const Filters& filters : {Filters{}, Filters{f, f}}) {
+      const auto s = synth_strike(partials, 0.1, filters);
+      EXPECT_TRUE(std::all_of(s.begin(), s.end(), [](float v) { return v == 0; }));
+    }
+  }
+  // Beside one that sounds, they change none of its samples.
+  std::vector<Partial> mixed = kOne;
+  mixed.insert(mixed.end(), mute[0].begin(), mute[0].end());
+  mixed.insert(mixed.end(), mute[2].begin(), mute[2].end());
+  EXPECT_EQ(synth_strike(mixed, 0.1, {}), synth_strike(kOne, 0.1, {}));
+  // Amplitudes near the largest number: the sound of the same partials at
+  // ordinary amplitudes.
+  const std::vector<Partial> loud{{440, 1e308, 1}, {660, 1e308, 1}, {880, 5e307, 1}};
+  const std::vector<Partial> quiet{{440, 1, 1}, {660, 1, 1}, {880, 0.5, 1}};
+  const auto a = synth_strike(loud, 0.1, {}), b = synth_strike(quiet, 0.1, {});
+  ASSERT_EQ(a.size(), b.size());
+  for (std::size_t k = 0; k < a.size(); ++k) ASSERT_NEAR(a[k], b[k], 1e-6) << k;
 }
 
 TEST(SynthStrike, AttackAndPeak) {

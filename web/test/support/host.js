@@ -32,6 +32,7 @@ async function startRealHost({ cwd } = {}) {
   lines.on('line', () => {});
   return {
     url,
+    pid: child.pid,
     close: () =>
       new Promise((resolve) => {
         if (child.exitCode !== null) return resolve();

@@ -1,0 +1,101 @@
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <deque>
+#include <future>
+#include <mutex>
+#include <thread>
+
+#include "shell/shell.hpp"
+
+namespace vibrel::shell {
+namespace {
+
+// A shell whose main thread is the test's own: what is posted waits until the
+// test runs it, and keeps the thread that posted it.
+class QueuedShell final : public Shell {
+ public:
+  struct Posted {
+    std::thread::id poster;
+    std::function<void()> task;
+  };
+
+  std::optional<Refusal> create_window(const WindowSpec&) override { return std::nullopt; }
+  bool has_window(const std::string&) const override { return false; }
+  std::optional<Refusal> focus_window(const std::string&) override { return std::nullopt; }
+  std::optional<Refusal> close_window(const std::string&) override { return std::nullopt; }
+  void listen(const std::string&, const std::string&) override {}
+  void emit(const std::string&, const std::string&) override {}
+  std::optional<std::filesystem::path> ask_path(const FileDialog&) override { return std::nullopt; }
+  void post(std::function<void()> task) override {
+    std::lock_guard lock(mutex_);
+    posted_.push_back({std::this_thread::get_id(), std::move(task)});
+    arrived_.notify_all();
+  }
+
+  std::optional<Posted> next() {
+    std::unique_lock lock(mutex_);
+    if (!arrived_.wait_for(lock, std::chrono::seconds(20), [&] { return !posted_.empty(); })) return std::nullopt;
+    Posted p = std::move(posted_.front());
+    posted_.pop_front();
+    return p;
+  }
+
+ private:
+  std::mutex mutex_;
+  std::condition_variable arrived_;
+  std::deque<Posted> posted_;
+};
+
+struct Answer {
+  std::thread::id thread;
+  ReplyBody body;
+};
+
+// The body is decoded on a thread of the shell's own, lets go of its bytes
+// before the arguments are handed on, and the call reaches the application
+// only from the main thread, its arguments decoded.
+TEST(ServeRequest, DecodesOffTheMainThreadThenRoutesOnIt) {
+  QueuedShell shell;
+  std::vector<Invocation> routed;
+  Application app;
+  app.on_command = [&routed](Shell&, Invocation&& call) {
+    routed.push_back(std::move(call));
+    return true;
+  };
+  const auto send = [&](std::string command, std::string text) {
+    auto bytes = std::make_shared<const std::string>(std::move(text));
+    auto answer = std::make_shared<std::promise<Answer>>();
+    Reply reply([answer](ReplyBody body) { answer->set_value({std::this_thread::get_id(), std::move(body)}); });
+    const std::weak_ptr<const std::string> kept = bytes;
+    serve_request(shell, app, Request{std::move(command), *bytes, bytes, "application/json", "main", reply});
+    return std::pair{kept, answer->get_future()};
+  };
+
+  const std::string body = R"({"ids":[3,1],"reverse":true})";
+  auto [bytes, ignored] = send("join_step", body);
+  const auto posted = shell.next();
+  ASSERT_TRUE(posted);
+  EXPECT_NE(posted->poster, std::this_thread::get_id());
+  EXPECT_TRUE(bytes.expired());
+  EXPECT_TRUE(routed.empty());
+  posted->task();
+  ASSERT_EQ(routed.size(), 1u);
+  EXPECT_EQ(routed[0].command, "join_step");
+  EXPECT_EQ(routed[0].window, "main");
+  EXPECT_EQ(std::get<nlohmann::json>(routed[0].args), nlohmann::json::parse(body));
+
+  // A body that cannot be decoded is refused there: nothing is posted.
+  const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+  auto [deep_bytes, refused] = send("update", R"({"params":)" + deep + "}");
+  ASSERT_EQ(refused.wait_for(std::chrono::seconds(20)), std::future_status::ready);
+  const Answer answer = refused.get();
+  EXPECT_NE(answer.thread, std::this_thread::get_id());
+  EXPECT_EQ(answer.body.kind, ReplyBody::Kind::Error);
+  EXPECT_EQ(answer.body.data, "invalid args `params` for command `update`: nested deeper than 64 levels");
+  EXPECT_TRUE(deep_bytes.expired());
+}
+
+}  // namespace
+}  // namespace vibrel::shell
