@@ -10,6 +10,7 @@ import { fileURLToPath } from 'node:url';
 import { artifactPath, scriptDialogs, usingStub, waitForUpdate } from '../support/host.js';
 import { arcSpan, segmentChain, stepFile, threeSpanCircle, writeStep } from '../support/step-files.js';
 import { browserSuite } from '../support/suite.js';
+import { readCount, recordReadReplies, waitForReads } from '../support/read-replies.js';
 
 const testdata = fileURLToPath(new URL('../../../physics/step/testdata/', import.meta.url));
 const TANGENT_WIRE = `${testdata}tangent_wire_ap214_mm.step`;
@@ -17,7 +18,11 @@ const HEEL_BAR = `${testdata}rect_bar_heel_nopcurve_ap214_mm.step`;
 
 const importButton = (page) => page.locator('#bar button[data-form="Imported"]');
 const dialog = (page) => page.locator('#importer');
-const factValue = (page, key) => dialog(page).locator('.facts .k', { hasText: key }).locator('xpath=following-sibling::div[1]').innerText();
+const factCell = (page, key) => dialog(page).locator('.facts .k', { hasText: key }).locator('xpath=following-sibling::div[1]');
+const factValue = (page, key) => factCell(page, key).innerText();
+/** Waits until the facts row `key` shows `value`, whatever it showed before. */
+const factShown = (page, key, value) =>
+  factCell(page, key).filter({ hasText: new RegExp(`^${value.replace(/[.*+?^$()[\]{}|\\]/g, '\\$&')}$`) }).waitFor();
 const row = (page, id) => dialog(page).locator('table.curves tbody tr', { has: page.locator('td.id', { hasText: new RegExp(`^#${id}$`) }) });
 const attr = (locator, name) => locator.getAttribute(name);
 
@@ -171,30 +176,37 @@ browserSuite('STEP import dialogs', (open, host) => {
   });
 
   test('a stale join reply is dropped: the later choice is shown, whichever reply arrives last', { skip }, async () => {
-    const s = await open();
+    const s = await open({ setup: (page) => page.addInitScript(recordReadReplies) });
     const { page } = s;
     await scriptDialogs(host(), [TANGENT_WIRE]);
     await importButton(page).click();
     await joined(page, [31]);
-    let delayed = true;
+    // The first join asked from here on is answered only once the later one is shown.
+    let release;
+    const held = new Promise((resolve) => (release = resolve));
+    let first = true;
     await page.route('**/ipc/join_step', async (route) => {
       const response = await route.fetch();
-      if (delayed) {
-        delayed = false;
-        await new Promise((r) => setTimeout(r, 800));
+      if (first) {
+        first = false;
+        await held;
       }
       await route.fulfill({ response });
     });
     await row(page, 23).locator('input').check(); // [31, 23], answered late
     await row(page, 16).locator('input').check(); // [31, 23, 16], answered at once
     await joined(page, [31, 23, 16]);
-    await new Promise((r) => setTimeout(r, 1200));
+    const read = await readCount(page, 'join_step');
+    release();
+    await waitForReads(page, 'join_step', read + 1);
     assert.equal(await dialog(page).locator('.facts .v').first().innerText(), '#31 + #23 + #16');
     // Grown from #31 backwards through #23 and #16: the heel is #16's free end.
     assert.equal(await factValue(page, 'talon'), '0.00 ; 0.00 ; 0.00 mm');
+    // Swapped, the heel is the far end, where the tip was: its row changes once the new join is drawn.
     await dialog(page).getByRole('button', { name: 'Inverser talon et bout' }).click();
-    await dialog(page).locator('.facts .v', { hasText: /^70\.00 ; 90\.00 ; 0\.00 mm$/ }).first().waitFor();
+    await factShown(page, 'talon', '70.00 ; 90.00 ; 0.00 mm');
     assert.equal(await factValue(page, 'talon'), '70.00 ; 90.00 ; 0.00 mm');
+    assert.equal(await factValue(page, 'bout'), '0.00 ; 0.00 ; 0.00 mm');
     assert.deepEqual(s.errors, []);
   });
 
@@ -313,6 +325,7 @@ browserSuite('STEP import dialogs', (open, host) => {
     const before = s.commands.length;
     await page.keyboard.press('Space');
     await page.keyboard.press('F1');
+    // What is tested is that nothing follows: a strike or the manual would be asked for within this time.
     await new Promise((r) => setTimeout(r, 300));
     assert.deepEqual(s.commands.slice(before).filter((c) => c === 'samples' || c === 'open_manual'), []);
 
