@@ -1,7 +1,7 @@
 // Start-up and the update cycle's rules, in Chromium against the browser host.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
+import { nextFrames, silenceEvents, waitForCycles, waitForReply, waitForUpdate } from '../support/host.js';
 import { browserSuite } from '../support/suite.js';
 
 /** Notes the display frame (its time) in which the page starts each `update`, which it hands to its reply worker. */
@@ -27,8 +27,9 @@ browserSuite('update cycle', (open) => {
 
     await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').fill('3');
     await s.page.keyboard.press('Enter');
-    await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
-    await waitForCycles(s, s.replies.cycles + 1);
+    const longer = await waitForUpdate(s.updates, (u) => u.params.sound_seconds === 3);
+    // Its reply, with the new sound, is among those checked below.
+    await waitForReply(s, (reply, update) => update === longer, { from: s.updates.indexOf(longer) });
     assert.ok(s.commands.includes('motion'));
 
     // Every request carries the keys of the last sound, Bode and motion data received.
@@ -68,6 +69,7 @@ browserSuite('update cycle', (open) => {
       },
     });
     const before = s.updates.length;
+    const cycles = s.replies.cycles;
     const track = s.page.locator('.field', { hasText: 'durée du son' }).locator('input[type=range]');
     const box = await track.boundingBox();
     const y = box.y + box.height / 2;
@@ -80,7 +82,9 @@ browserSuite('update cycle', (open) => {
     await nextFrames(s.page, 2);
     dragDone();
     const shown = Number(await s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num').inputValue());
-    await waitForCycles(s, 3);
+    // The cycles of the first change and of its follow-up; then what is tested
+    // is that nothing follows them: another update would be sent within this time.
+    await waitForCycles(s, cycles + 2);
     await new Promise((r) => setTimeout(r, 600));
     const sent = s.updates.slice(before);
     assert.equal(most, 1, 'never more than one update in flight');

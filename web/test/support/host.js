@@ -148,6 +148,25 @@ export function artifactPath(name) {
 export const silenceEvents = (page) =>
   page.route('**/events', (route) => route.fulfill({ status: 200, contentType: 'text/event-stream', body: ': silent\n\n' }));
 
+/**
+ * Waits for the first reply, to an update sent from index `from` on, that
+ * `predicate(reply, update)` accepts; returns the reply. One update is in
+ * flight at a time, so the replies come in the order of `s.updates`.
+ */
+export async function waitForReply(s, predicate, { from = 0, timeout = 60000 } = {}) {
+  const start = Date.now();
+  for (let i = from; ; ) {
+    if (i < s.responses.update.length) {
+      const reply = await s.responses.update[i].json();
+      if (predicate(reply, s.updates[i])) return reply;
+      i += 1;
+    } else {
+      if (Date.now() - start > timeout) throw new Error('no matching update reply came');
+      await new Promise((r) => setTimeout(r, 25));
+    }
+  }
+}
+
 /** Polls until an update body sent from index `from` on matches; returns it. */
 export async function waitForUpdate(updates, predicate, { from = 0, timeout = 30000 } = {}) {
   const start = Date.now();

@@ -38,7 +38,12 @@ export function browserSuite(name, hostOptions, body) {
       const s = await openPage(browser, host, { setup, locale });
       pages.push(s.page);
       await waitForCycles(s, cycles);
-      if (!splash) await s.page.evaluate(() => document.getElementById('splash').click());
+      if (!splash) {
+        // The page fills the splash and starts listening to it once its
+        // interface is built, which may come after the first reply.
+        await s.page.locator('#splash .title').waitFor({ state: 'attached' });
+        await s.page.evaluate(() => document.getElementById('splash').click());
+      }
       return s;
     }, () => host);
   });
