@@ -3,7 +3,7 @@
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
 import { existsSync, unlinkSync } from 'node:fs';
-import { artifactPath, nextFrames, usingStub, waitForCycles, waitForUpdate } from '../support/host.js';
+import { artifactPath, nextFrames, usingStub, waitForCycles, waitForReply, waitForUpdate } from '../support/host.js';
 import { browserSuite } from '../support/suite.js';
 import { RICH_REPLIES } from '../support/rich-replies.js';
 import { logTickText, logTicks } from '../../src/plots/scales.js';
@@ -97,18 +97,22 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     assert.ok(Math.abs(f1 - 52) < 1, `EL1 at ${f1} Hz`);
     t.diagnostic(`EL1 of the 90 mm wire: ${f1} Hz`);
 
+    // 1788 Hz is the target the page starts with: typed again, it changes
+    // nothing, and the results shown are those of the wire above.
     await setTarget(page, 1788);
-    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1788);
-    await settled(s);
+    assert.equal(s.updates.at(-1).params.target_hz, 1788);
     const length = firstNumber(await fact(page, 'L pour la cible'));
     assert.ok(Math.abs(length - 15.4) < 0.15, `L pour la cible ${length} mm`);
     t.diagnostic(`L pour la cible 1788 Hz: ${length} mm`);
 
+    const straight = s.updates.length;
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await showTab(page, 'Forme');
     await typeInto(page, 'rayon', '15');
     await typeInto(page, 'angle enroulé', '300');
-    await page.waitForFunction(() => document.querySelectorAll('table.modes td.pick').length >= 2, null, { timeout: 60000 });
+    // The straight wire's table has rows too: the arc's come with its solution.
+    await waitForReply(s, (reply, update) => update.params.form === 'Arc' && update.params.arc_radius_mm === 15
+      && update.params.arc_angle_deg === 300 && !reply.solving && reply.fe.length >= 2, { from: straight });
     await settled(s);
     const freqs = await page.locator('table.modes tbody tr').evaluateAll((rows) => rows.slice(0, 2).map((r) => Number(r.children[2].textContent)));
     assert.ok(Math.abs(freqs[0] - 105.2) < 1.1 && Math.abs(freqs[1] - 118.7) < 1.2, `first modes ${freqs}`);
@@ -194,22 +198,24 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   test('unticking a mode removes its label from the next request and changes the Bode key; "aucun" and "tous"', async () => {
     const s = await open();
     const { page } = s;
-    const replies = recordReplies(page);
     await settled(s);
-    const from = replies.length;
+    const from = s.updates.length;
     await page.getByRole('button', { name: 'Arc', exact: true }).click();
     await page.locator('table.modes td.pick', { hasText: '·' }).first().waitFor({ timeout: 60000 });
     // The arc's own labels come with its solution; those of a reply still solving are provisional.
-    await waitForUpdate(replies, (r) => r?.solving === false && r.fe.length > 0, { from, timeout: 60000 });
+    await waitForReply(s, (r, u) => u.params.form === 'Arc' && !r.solving && r.fe.length > 0, { from, timeout: 60000 });
     await settled(s);
     const labels = await page.locator('table.modes td.pick').allInnerTexts();
     const keyBefore = s.updates.at(-1).haveBode;
 
     await page.locator('table.modes td.tick input').first().uncheck();
-    await waitForUpdate(s.updates, (u) => u.params.excluded.includes(labels[0]));
+    const unticked = await waitForUpdate(s.updates, (u) => u.params.excluded.includes(labels[0]));
+    // The reply to that very request: one that came before it holds the old key.
+    const reply = await waitForReply(s, (r, u) => u === unticked, { from: s.updates.indexOf(unticked) });
     await settled(s);
-    const withBode = replies.filter((r) => r?.bode);
-    assert.notEqual(withBode.at(-1).bode.key, keyBefore);
+    assert.ok(reply.bode, 'the reply sends the Bode curves of the new key');
+    assert.notEqual(reply.bode.key, keyBefore);
+    assert.notEqual(reply.bode.key, unticked.haveBode);
 
     await page.getByRole('button', { name: 'aucun', exact: true }).click();
     const none = await waitForUpdate(s.updates, (u) => u.params.excluded.length === labels.length);
@@ -306,7 +312,6 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
         }),
     });
     const { page } = s;
-    const replies = recordReplies(page);
     const apply = page.locator('button.primary', { hasText: 'Appliquer L' });
     await apply.waitFor();
     assert.equal(await apply.innerText(), 'Appliquer L = — mm');
@@ -314,10 +319,12 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await apply.click();
     nullLength = false;
     await setTarget(page, 1700);
-    await waitForUpdate(s.updates, (u) => u.params.target_hz === 1700);
+    const retargeted = await waitForUpdate(s.updates, (u) => u.params.target_hz === 1700);
     assert.equal(s.updates.at(-1).params.length_mm, length);
+    // The length for the new target, from the reply to that request.
+    const { tuning } = await waitForReply(s, (r, u) => u === retargeted, { from: s.updates.indexOf(retargeted) });
     await settled(s);
-    const lTim = replies.at(-1).tuning.l_tim;
+    const lTim = tuning.l_tim;
     await page.locator('button.primary', { hasText: `Appliquer L = ${lTim.toFixed(3)} mm` }).click();
     await waitForUpdate(s.updates, (u) => u.params.length_mm === lTim);
   });
@@ -330,7 +337,8 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
     await nextFrames(page, 3);
     await page.screenshot({ path: artifactPath('results-second-tabs.png') });
     await showTab(page, 'Ondes');
-    await new Promise((r) => setTimeout(r, 500));
+    await shownPane(page, 'Ondes').locator('.mode-chip').first().waitFor();
+    await nextFrames(page, 3);
     await page.screenshot({ path: artifactPath('results-waves.png') });
     await showTab(page, 'Réponse en fréquence');
     await page.locator('.pane .uplot').nth(1).waitFor();
@@ -355,14 +363,13 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
   });
 
   test('while a form switch is solved, the results shown are marked as not yet current', { skip: usingStub && 'needs the real physics' }, async () => {
-    let replies;
-    const s = await open({ setup: (page) => (replies = recordReplies(page)) });
-    await waitForUpdate(replies, (r) => r?.solving === false, { timeout: 60000 });
+    const s = await open();
+    await waitForReply(s, (r) => !r.solving, { timeout: 60000 });
     await settled(s);
     const modes = () => shownPane(s.page, 'Modes');
     assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), false);
 
-    const from = replies.length;
+    const from = s.updates.length;
     // At once, before any reply: the straight vibrel's modes stand under the
     // new title, dimmed. The click and the look are one task of the page's
     // thread, so that no reply comes between them on a slow machine.
@@ -374,9 +381,9 @@ browserSuite('result panels', { replies: RICH_REPLIES }, (open) => {
       return { curvedTitle: tab.textContent.includes('Modes EF'), stale: pane.classList.contains('stale'), note: note.textContent, noteShown: !note.hidden };
     });
     assert.deepEqual(atOnce, { curvedTitle: true, stale: true, note: 'calcul en cours…', noteShown: true });
-    const solving = await waitForUpdate(replies, (r) => r?.solving === true, { from });
+    const solving = await waitForReply(s, (r, u) => u.params.form === 'Arc' && r.solving, { from });
     assert.ok(solving, 'the arc is solved after its first reply');
-    await waitForUpdate(replies, (r) => r?.solving === false, { from, timeout: 60000 });
+    await waitForReply(s, (r, u) => u.params.form === 'Arc' && !r.solving, { from, timeout: 60000 });
     await settled(s);
     assert.equal(await modes().evaluate((e) => e.classList.contains('stale')), false);
     assert.equal(await modes().locator('.stale-note').isVisible(), false);
