@@ -3,7 +3,8 @@
 // the whole window are kept as artefacts.
 import { test } from 'node:test';
 import assert from 'node:assert/strict';
-import { artifactPath, nextFrames, silenceEvents, waitForCycles, waitForUpdate } from '../support/host.js';
+import { artifactPath, nextFrames, waitForCycles, waitForReply, waitForUpdate } from '../support/host.js';
+import { recordReadReplies } from '../support/read-replies.js';
 import { browserSuite } from '../support/suite.js';
 
 /** Pixels of the view's canvas that differ from the background. */
@@ -27,15 +28,34 @@ async function drawnPixels(page) {
 
 const since = (commands, from, name) => commands.slice(from).filter((c) => c === name).length;
 
+/** Waits until the view, loaded after the first results, has its canvas, then for frames drawn on it. */
+async function viewDrawn(page) {
+  await page.locator('.view3d canvas').waitFor();
+  await nextFrames(page, 3);
+}
+
+/**
+ * Waits for the solution of the form that `sent` accepts, sent from update
+ * `from` on, and for its geometry read by the page: a curved wire is drawn
+ * from it. Needs recordReadReplies.
+ */
+async function solvedAndFetched(s, sent, from) {
+  const solved = await waitForReply(s, (r, u) => sent(u.params) && !r.solving && r.fe.length > 0, { from });
+  await waitForCycles(s, s.updates.length);
+  await s.page.waitForFunction((generation) => window.__read.fe_geometry?.last?.generation >= generation, solved.fe_generation);
+  await viewDrawn(s.page);
+}
+
 browserSuite('3-D view', (open) => {
   test('the straight default and then an arc are drawn', async () => {
-    const s = await open();
-    await nextFrames(s.page, 3);
+    const s = await open({ setup: (page) => page.addInitScript(recordReadReplies) });
+    await viewDrawn(s.page);
     const straight = await drawnPixels(s.page);
     assert.ok(straight > 2000, `${straight} pixels drawn`);
     await s.page.screenshot({ path: artifactPath('window-straight.png') });
 
     const from = s.commands.length;
+    const sentFrom = s.updates.length;
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
     await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
     const start = Date.now();
@@ -43,8 +63,7 @@ browserSuite('3-D view', (open) => {
       assert.ok(Date.now() - start < 30000, '"fe-solved" led to no geometry fetch');
       await new Promise((r) => setTimeout(r, 50));
     }
-    await waitForCycles(s, s.replies.cycles + 1);
-    await nextFrames(s.page, 5);
+    await solvedAndFetched(s, (p) => p.form === 'Arc', sentFrom);
     const arc = await drawnPixels(s.page);
     assert.ok(arc > 2000, `${arc} pixels drawn`);
     assert.notEqual(arc, straight);
@@ -65,21 +84,21 @@ browserSuite('3-D view', (open) => {
       await box.press('Enter');
       await waitForUpdate(s.updates, (u) => u.params.length_mm === Number(length));
       await waitForCycles(s, s.updates.length);
-      await nextFrames(s.page, 3);
+      await viewDrawn(s.page);
       assert.ok((await drawnPixels(s.page)) > 2000, `the ${length} mm wire is drawn`);
     }
     // The suite fails the test on any console error, such as an empty list of parts handed to the scene.
   });
 
   test('an invalid spiral draws no vibrel, not the last valid one', async () => {
-    const s = await open();
+    const s = await open({ setup: (page) => page.addInitScript(recordReadReplies) });
     // Only the canvas counts: the hint written over it is hidden.
     await s.page.addStyleTag({ content: '.view3d .overlay-hint { visibility: hidden; }' });
+    const from = s.updates.length;
     await s.page.getByRole('button', { name: 'Spirale', exact: true }).click();
     await s.page.locator('.dv-tab').getByText('Forme', { exact: true }).click();
     const box = (label) => s.page.locator('.field', { has: s.page.locator('.sub', { hasText: label }) }).locator('input.num');
-    await waitForCycles(s, s.replies.cycles + 1);
-    await nextFrames(s.page, 3);
+    await solvedAndFetched(s, (p) => p.form === 'Spiral', from);
     assert.ok((await drawnPixels(s.page)) > 500, 'the valid spiral is drawn');
     for (const [label, value] of [['pas radial par tour', '-10'], ['nombre de tours', '6']]) {
       await box(label).fill(value);
@@ -118,7 +137,7 @@ browserSuite('3-D view', (open) => {
   });
 
   test('closing the view sends show_3d false and stops its geometry fetches', async () => {
-    const s = await open({ setup: silenceEvents });
+    const s = await open();
     await s.page.getByRole('button', { name: 'Arc', exact: true }).click();
     await waitForUpdate(s.updates, (u) => u.params.form === 'Arc');
 
@@ -134,8 +153,11 @@ browserSuite('3-D view', (open) => {
       await radius.fill(value);
       await radius.press('Enter');
       await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === Number(value), { from: updatesAt });
-      await new Promise((r) => setTimeout(r, 1200));
     }
+    // Solved while the view is closed: the page hears of it and updates, and
+    // the reply announces a generation that a shown view would fetch.
+    await waitForReply(s, (r, u) => u.params.arc_radius_mm === 25 && !r.solving, { from: updatesAt, timeout: 60000 });
+    await waitForCycles(s, s.updates.length);
     const last = await waitForUpdate(s.updates, (u) => u.params.arc_radius_mm === 25, { from: updatesAt });
     assert.equal(last.params.show_3d, false);
     const replies = await Promise.all(s.responses.update.slice(repliesFrom).map((r) => r.json()));
@@ -147,7 +169,9 @@ browserSuite('3-D view', (open) => {
     const openedAt = s.commands.length;
     await s.page.getByRole('button', { name: 'Boîtes' }).click();
     await s.page.locator('.menu .list label', { hasText: 'Vue 3D' }).locator('input').check();
-    await nextFrames(s.page, 3);
+    for (const start = Date.now(); since(s.commands, openedAt, 'fe_geometry') === 0; await new Promise((r) => setTimeout(r, 50))) {
+      assert.ok(Date.now() - start < 30000, `the shown view fetches the new generation: ${s.commands.slice(closedAt)}`);
+    }
     const duration = s.page.locator('.field', { hasText: 'durée du son' }).locator('input.num');
     await duration.fill('3');
     await duration.press('Enter');
