@@ -14,12 +14,12 @@ async function typeInto(page, label, text) {
   await numberBox(page, label).press('Enter');
 }
 
-/** [tab to show, action, predicate on the next update's params]. */
+/** [tab to show, action, predicate on the next update's params], each predicate false before its action. */
 const CONTROLS = [
   ['Section', (p) => p.locator('button.icon').nth(5).click(), (q) => q.shape === 'Rectangle'],
   ['Section', (p) => typeInto(p, 'b selon x', '4,5'), (q) => q.rect[0] === 4.5 && q.rect[1] === 5],
   ['Section', (p) => p.locator('button.icon').nth(4).click(), (q) => q.shape === 'Regular'],
-  ['Section', (p) => typeInto(p, 'nombre de côtés', '7.6'), (q) => q.regular_n === 8],
+  ['Section', (p) => typeInto(p, 'nombre de côtés', '6.6'), (q) => q.regular_n === 7],
   ['Section', (p) => p.locator('button.icon').nth(0).click(), (q) => q.shape === 'Round'],
   ['Section', (p) => typeInto(p, 'diamètre', '1.5'), (q) => q.round_d === 1.5],
   ['Longueur, matière', (p) => typeInto(p, 'longueur libre L', '0.05'), (q) => q.length_mm === 0.1],

@@ -10,7 +10,11 @@ import { assertQuietPages } from '../support/page-console.js';
 
 let server;
 
-/** A host whose updater asks `endpoint`, and a page on it that keeps every text given to the card's status line. */
+/**
+ * A host whose updater asks `endpoint`, and a page on it that keeps every text
+ * given to the card's status line; `checked` is the reply to the page's update
+ * check, which it asks once its splash has gone.
+ */
 async function pageOffered(browser, endpoint, program) {
   const host = await startHost();
   const url = new URL(host.url);
@@ -20,10 +24,14 @@ async function pageOffered(browser, endpoint, program) {
     body: JSON.stringify(server.updaterScript(endpoint, program)),
   });
   assert.ok(response.ok, `the host refused the updater script: ${await response.text()}`);
+  let checked;
   const session = await openPage(browser, host, {
     realUpdateCheck: true,
-    setup: (page) =>
-      page.addInitScript(() => {
+    setup: (page) => {
+      // Listened for before the page starts, so that a quick check cannot pass unseen.
+      checked = page.waitForResponse((r) => r.url().includes('updater'), { timeout: 60000 });
+      checked.catch(() => {});
+      return page.addInitScript(() => {
         // Every text given to the status line, as it is given.
         window.__statuses = [];
         const text = Object.getOwnPropertyDescriptor(Node.prototype, 'textContent');
@@ -34,9 +42,10 @@ async function pageOffered(browser, endpoint, program) {
             text.set.call(this, value);
           },
         });
-      }),
+      });
+    },
   });
-  return { ...session, host };
+  return { ...session, host, checked };
 }
 
 const buttonsEnabled = (page) =>
@@ -113,7 +122,7 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
   test('no card when the offered version is not newer', async () => {
     const s = await pageOffered(browser, server.offer('same', programVersion, programOf(1024)), server.programCopy('program-same'));
     hosts.push(s.host);
-    const check = await s.page.waitForResponse((r) => r.url().includes('updater'), { timeout: 30000 });
+    const check = await s.checked;
     assert.equal(await check.text(), 'null');
     assert.equal(await s.page.locator('#update').count(), 0);
   });
