@@ -11,7 +11,8 @@ import { tmpdir } from 'node:os';
 import { join } from 'node:path';
 import { fileURLToPath } from 'node:url';
 import { consoleErrors, desktopAvailable, launchDesktop, waitFor, within } from '../support/desktop.js';
-import { buttonNamed, click, firstResults, press, recordReplies, scriptDialogs, scriptUpdater, tabTitled } from '../support/desktop-page.js';
+import { buttonNamed, click, firstResults, press, scriptDialogs, scriptUpdater, tabTitled } from '../support/desktop-page.js';
+import { recordReadReplies } from '../support/read-replies.js';
 import { REPLY_KINDS, checkReplyKinds, fetchReplies } from '../support/reply-kinds.js';
 import { MIB, programOf, startUpdateServer } from '../support/update-server.js';
 
@@ -65,8 +66,9 @@ describe('commands in the window', { skip: missing }, () => {
     await scriptDialogs(run, [opened]);
     await click(run, buttonNamed('Ouvrir'));
     assert.deepEqual(await noteMatching('/^réglages rechargés$/'), ['réglages rechargés', 'rgb(219, 225, 236)']);
-    // The opened settings reach the panels and come back from the back end: an arc's developed length.
-    await pageValue('the arc drawn', `return document.querySelector('#bar .forms button.selected')?.textContent === 'Arc' && ${fact('longueur développée L')} ? true : null`);
+    // The opened settings reach the panels and come back from the back end: an
+    // arc's developed length, which reads "calcul en cours…" until then.
+    await pageValue('the arc drawn', `return document.querySelector('#bar .forms button.selected')?.textContent === 'Arc' && ${fact('longueur développée L')}?.endsWith(' mm') ? true : null`);
     const seconds = await run.webdriver.run(
       `return [...document.querySelectorAll('.field')].find((f) => f.querySelector('.sub')?.textContent.includes('durée du son')).querySelector('input.num').value`);
     assert.equal(seconds, '4.5');
@@ -79,11 +81,11 @@ describe('commands in the window', { skip: missing }, () => {
     assert.equal(colour, 'rgb(255, 91, 108)');
 
     await clearNote();
-    await run.webdriver.run(`(${recordReplies})();`);
+    await run.webdriver.run(`(${recordReadReplies})();`);
     await scriptDialogs(run, [null, null]);
     await click(run, buttonNamed('Ouvrir'));
     await click(run, buttonNamed('Enregistrer'));
-    await pageValue('both cancelled replies', `return ['open_params', 'save_params'].every((c) => window.__replies.includes(c)) ? true : null`);
+    await pageValue('both cancelled replies read', `return ['open_params', 'save_params'].every((c) => window.__read[c]?.count > 0) ? true : null`);
     await run.webdriver.run('return new Promise((resolve) => requestAnimationFrame(() => requestAnimationFrame(resolve)))');
     assert.equal(await run.webdriver.run(`return document.querySelector('#bar .report-note').classList.contains('shown')`), false);
     assert.equal(await run.webdriver.run(`return document.querySelector('#bar .forms button.selected').textContent`), 'Arc');

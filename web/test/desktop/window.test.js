@@ -129,8 +129,10 @@ describe('desktop window', { skip: missing }, () => {
     });
     const manualHandle = handles.find((h) => h !== mainHandle);
     await run.webdriver.switchTo(manualHandle);
+    // A new window may show an empty page before the manual's.
     await waitFor('the manual page', () =>
-      run.webdriver.run('return document.readyState').then((s) => (s === 'complete' ? true : undefined)),
+      run.webdriver.run("return document.readyState === 'complete' && location.href === 'app://localhost/manual.html'")
+        .then((loaded) => loaded || undefined),
     );
     const page = await run.webdriver.run('window.__firstLoad = true; return [location.href, innerWidth, innerHeight]');
     assert.deepEqual(page, ['app://localhost/manual.html', MANUAL.width, MANUAL.height]);

@@ -68,15 +68,3 @@ export async function scriptUpdater(run, settings) {
   const reply = await post(run, '/__test/updater', settings);
   if (reply.status !== 200) throw new Error(`the program refused the updater script: ${reply.body}`);
 }
-
-/** Runs in the page: lists in window.__replies the name of each command whose reply has come, in order. */
-export function recordReplies() {
-  window.__replies = [];
-  const original = window.fetch;
-  window.fetch = async (...args) => {
-    const response = await original(...args);
-    const name = /\/ipc\/([^/?]+)$/.exec(new URL(response.url).pathname)?.[1];
-    if (name) window.__replies.push(decodeURIComponent(name));
-    return response;
-  };
-}
