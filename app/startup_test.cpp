@@ -5,7 +5,6 @@
 #include "app/commands.hpp"
 #include "app/host_test_support.hpp"
 #include "app/params_arg.hpp"
-#include "app/host_test_support.hpp"
 #include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 

@@ -6,6 +6,7 @@
 
 #include "app/host_test_support.hpp"
 #include "config/app_config.hpp"
+#include "shell/refusals.hpp"
 #include "shell/updater.hpp"
 
 namespace vibrel {
@@ -19,16 +20,18 @@ TEST(Permissions, EachShellCommandFromEachWindow) {
   // endpoint is set and the program file does not exist.
   application.updater = std::make_shared<shell::Updater>(shell::UpdaterSettings{}, "0.0.10",
                                                          shell::ProgramImage{"/nonexistent/vibrel-sim", {}});
-  const std::vector<std::string> commands = {"plugin:window|close", "plugin:event|listen", "plugin:updater|check",
-                                             "plugin:updater|download_and_install", "plugin:process|restart"};
+  const std::vector<std::string> commands = {"plugin:window|close",     "plugin:event|listen",
+                                             "plugin:updater|check",    "plugin:updater|download",
+                                             "plugin:updater|install",  "plugin:updater|download_and_install",
+                                             "plugin:process|restart"};
   struct Row {
     const char* window;
     std::vector<bool> granted;  // in the order of `commands`
   };
   const Row rows[] = {
-      {"main", {false, true, true, true, true}},
-      {"manual", {true, true, false, false, false}},
-      {"elsewhere", {false, false, false, false, false}},
+      {"main", {false, true, true, true, true, true, true}},
+      {"manual", {true, true, false, false, false, false, false}},
+      {"elsewhere", {false, false, false, false, false, false, false}},
   };
   for (const auto& row : rows) {
     for (std::size_t i = 0; i < commands.size(); ++i) {
@@ -43,6 +46,8 @@ TEST(Permissions, EachShellCommandFromEachWindow) {
       const std::string refusal = commands[i] + " not allowed on window \"" + row.window + "\"";
       const bool refused = body.kind == shell::ReplyBody::Kind::Error && body.data == refusal;
       EXPECT_EQ(!refused, row.granted[i]) << commands[i] << " from " << row.window << ": " << body.data;
+      // A command granted is one the shell has.
+      EXPECT_NE(body.data, shell::not_found_text(commands[i])) << row.window;
       // A refused close leaves the window; a granted one closes the caller's own.
       if (commands[i] == "plugin:window|close") {
         EXPECT_EQ(shell.has_window(row.window), refused) << row.window;

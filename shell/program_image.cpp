@@ -30,16 +30,23 @@ ProgramImage this_program() {
   return image;
 }
 
-Result<void> replace_program_file(const std::filesystem::path& program, const std::string& bytes) {
-  const auto failed = [&](const char* step) {
-    return Failure{fmt::format("installation impossible ({} {}) : {}", step, program.parent_path().string(),
-                               std::strerror(errno))};
-  };
+namespace {
+
+// The reason of the last system call's failure, read before anything else can change it.
+Failure install_failure(const char* step, const std::filesystem::path& program) {
+  const int error = errno;
+  return Failure{fmt::format("installation impossible ({} {}) : {}", step, program.parent_path().string(),
+                             std::strerror(error))};
+}
+
+}  // namespace
+
+Result<std::filesystem::path> write_beside_program(const std::filesystem::path& program, const std::string& bytes) {
   std::string temp = (program.parent_path() / (program.filename().string() + ".update-XXXXXX")).string();
   int fd = mkstemp(temp.data());
-  if (fd < 0) return failed("écriture dans");
+  if (fd < 0) return install_failure("écriture dans", program);
   const auto abandon = [&](const char* step) {
-    Failure failure = failed(step);
+    Failure failure = install_failure(step, program);
     close(fd);
     unlink(temp.c_str());
     return failure;
@@ -53,14 +60,18 @@ Result<void> replace_program_file(const std::filesystem::path& program, const st
   if (fsync(fd) != 0) return abandon("écriture dans");
   if (fchmod(fd, 0755) != 0) return abandon("droits dans");
   if (close(fd) != 0) {
-    Failure failure = failed("écriture dans");
+    Failure failure = install_failure("écriture dans", program);
     unlink(temp.c_str());
     return failure;
   }
+  return std::filesystem::path(temp);
+}
+
+Result<void> rename_over_program(const std::filesystem::path& file, const std::filesystem::path& program) {
   // The rename is atomic: the program file is either the old one or the new.
-  if (std::rename(temp.c_str(), program.c_str()) != 0) {
-    Failure failure = failed("remplacement dans");
-    unlink(temp.c_str());
+  if (std::rename(file.c_str(), program.c_str()) != 0) {
+    Failure failure = install_failure("remplacement dans", program);
+    unlink(file.c_str());
     return failure;
   }
   return {};

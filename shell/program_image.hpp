@@ -20,10 +20,15 @@ struct ProgramImage {
 // The calling process's own image, from /proc/self.
 ProgramImage this_program();
 
-// Writes `bytes` to a new file beside `program`, executable, and renames it
-// over `program`; on failure removes it, leaves `program` as it was and gives
-// the reason.
-Result<void> replace_program_file(const std::filesystem::path& program, const std::string& bytes);
+// Writes `bytes` to a new executable file beside `program`, on the same file
+// system, so that a rename can later put it in the program's place; gives its
+// path. On failure leaves no file and gives the reason.
+Result<std::filesystem::path> write_beside_program(const std::filesystem::path& program, const std::string& bytes);
+
+// Renames `file`, written by `write_beside_program`, over `program`: the
+// program file is either the old one or the new. On failure removes `file`,
+// leaves `program` as it was and gives the reason.
+Result<void> rename_over_program(const std::filesystem::path& file, const std::filesystem::path& program);
 
 // Replaces the process by `image`; returns only on failure, with the reason.
 std::string exec_program(const ProgramImage& image);

@@ -3,6 +3,7 @@
 #include <fmt/format.h>
 
 #include <chrono>
+#include <functional>
 #include <map>
 
 #include "shell/args.hpp"
@@ -67,8 +68,12 @@ void check_update(Shell&, const Application& app, Invocation&& call) {
   });
 }
 
-void download_and_install(Shell& shell, const Application& app, Invocation&& call) {
-  off_main(std::move(call), [&shell, updater = app.updater](const Reply& reply) {
+using DownloadStep = Result<void> (Updater::*)(const DownloadEvents&);
+
+// Runs `step` off the main thread, its progress sent to the pages as
+// "update-progress" events.
+void downloading(Shell& shell, const Application& app, Invocation&& call, DownloadStep step) {
+  off_main(std::move(call), [&shell, updater = app.updater, step](const Reply& reply) {
     const auto send = [&shell](const nlohmann::json& payload) { shell.emit("update-progress", payload.dump()); };
     auto last = std::chrono::steady_clock::now();
     std::size_t pending = 0;
@@ -88,9 +93,20 @@ void download_and_install(Shell& shell, const Application& app, Invocation&& cal
       if (pending > 0) send({{"stage", "chunk"}, {"length", pending}});
       send({{"stage", "end"}});
     };
-    answer(reply, updater->download_and_install(events));
+    answer(reply, std::invoke(step, *updater, events));
   });
 }
+
+void download(Shell& shell, const Application& app, Invocation&& call) {
+  downloading(shell, app, std::move(call), &Updater::download);
+}
+
+void download_and_install(Shell& shell, const Application& app, Invocation&& call) {
+  downloading(shell, app, std::move(call), &Updater::download_and_install);
+}
+
+// A rename beside the program file: quick enough for the main thread.
+void install(Shell&, const Application& app, Invocation&& call) { answer(call.reply, app.updater->install()); }
 
 void restart(Shell&, const Application& app, Invocation&& call) { call.reply.fail(app.updater->restart()); }
 
@@ -101,6 +117,8 @@ const std::map<std::string, ShellCommand, std::less<>>& shell_commands() {
       {"plugin:window|close", &close_window},
       {"plugin:event|listen", &listen},
       {"plugin:updater|check", &check_update},
+      {"plugin:updater|download", &download},
+      {"plugin:updater|install", &install},
       {"plugin:updater|download_and_install", &download_and_install},
       {"plugin:process|restart", &restart},
   };

@@ -1,7 +1,9 @@
 #pragma once
 // The asynchronous runtime of the commands: a fixed set of named threads that
-// take tasks in order, and `run_detached` for long searches that must never
-// occupy one of them. Threads are never joined: the process ends with _Exit.
+// take tasks in order, and `run_detached` for work that must never occupy one
+// of them: the finite-element worker, which lives as long as the process, and
+// the updater's requests, which wait on the network. Threads are never
+// joined: the process ends with _Exit.
 
 #include <cstddef>
 #include <functional>

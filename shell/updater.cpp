@@ -12,6 +12,8 @@ namespace {
 
 using Offered = Result<std::optional<UpdateOffer>>;
 
+constexpr const char* update_under_way = "une mise à jour est déjà en cours";
+
 Offered unreadable(std::string_view why) {
   return Offered::failure(fmt::format("manifeste de mise à jour illisible : {}", why));
 }
@@ -102,20 +104,48 @@ Result<std::string> Updater::download_verified(const UpdateOffer& offer, const D
   return bytes;
 }
 
+Result<void> Updater::download(const DownloadEvents& events) { return download_then(events, AfterDownload::Keep); }
+
+Result<void> Updater::install() {
+  std::lock_guard lock(mutex_);
+  if (busy_) return Result<void>::failure(update_under_way);
+  return install_kept();
+}
+
 Result<void> Updater::download_and_install(const DownloadEvents& events) {
+  return download_then(events, AfterDownload::Install);
+}
+
+Result<void> Updater::download_then(const DownloadEvents& events, AfterDownload after) {
   std::optional<UpdateOffer> offer;
   {
     std::lock_guard lock(mutex_);
-    if (busy_) return Result<void>::failure("une mise à jour est déjà en cours");
+    if (busy_) return Result<void>::failure(update_under_way);
     if (!offer_) return Result<void>::failure("aucune mise à jour proposée : vérifier d'abord");
     offer = offer_;
     busy_ = true;
+    if (kept_) {
+      std::error_code ignored;  // a file already gone is as good as removed
+      std::filesystem::remove(*kept_, ignored);
+      kept_.reset();
+    }
   }
   auto bytes = download_verified(*offer, events);
-  Result<void> installed = bytes ? replace_program_file(program_.file, *bytes) : Result<void>(bytes.take_error());
+  auto file = bytes ? write_beside_program(program_.file, *bytes) : Result<std::filesystem::path>(bytes.take_error());
   std::lock_guard lock(mutex_);
   busy_ = false;
-  return installed;
+  if (!file) return file.take_error();
+  kept_ = std::move(*file);
+  // Under the same lock as the keeping: no other call takes or drops this
+  // download before it is installed.
+  return after == AfterDownload::Install ? install_kept() : Result<void>();
+}
+
+Result<void> Updater::install_kept() {
+  if (!kept_) return Result<void>::failure("aucune mise à jour téléchargée et vérifiée : télécharger d'abord");
+  const std::filesystem::path file = std::move(*kept_);
+  kept_.reset();
+  return rename_over_program(file, program_.file);
 }
 
 }  // namespace vibrel::shell

@@ -2,11 +2,14 @@
 // The updater: asks the maker's server for its manifest, offers a version
 // newer than the running one, downloads it, checks its minisign signature
 // against the built-in key, writes it over the program file and restarts.
+// Downloading and installing are one step, or two with the verified download
+// kept beside the program file in between.
 // Nothing unsigned, tampered with, signed by another key, or older than the
 // running version is ever installed; every failure is a French text and
 // leaves the program file as it was.
 
 #include <cstdint>
+#include <filesystem>
 #include <functional>
 #include <mutex>
 #include <optional>
@@ -63,6 +66,14 @@ class Updater {
   // download that follows.
   Result<std::optional<UpdateOffer>> check();
 
+  // Downloads and verifies the offer of the last check into a file beside the
+  // program file, kept for `install`. A new download first drops the kept
+  // one, so a download that fails leaves nothing to install.
+  Result<void> download(const DownloadEvents& events);
+
+  // Puts the kept download in the program file's place.
+  Result<void> install();
+
   // Downloads and verifies the offer of the last check, then installs it.
   // Empty on success, else the reason.
   Result<void> download_and_install(const DownloadEvents& events);
@@ -73,14 +84,22 @@ class Updater {
   const std::string& current_version() const { return current_version_; }
 
  private:
+  enum class AfterDownload { Keep, Install };
+
   Result<std::string> download_verified(const UpdateOffer& offer, const DownloadEvents& events) const;
+  // Downloads and verifies the offer of the last check, keeps it beside the
+  // program file, and installs it when told.
+  Result<void> download_then(const DownloadEvents& events, AfterDownload after);
+  // Installs the kept download; under `mutex_`.
+  Result<void> install_kept();
 
   const UpdaterSettings settings_;
   const std::string current_version_;
   const ProgramImage program_;
   std::mutex mutex_;
-  std::optional<UpdateOffer> offer_;  // of the last check
-  bool busy_ = false;                 // a download and install runs
+  std::optional<UpdateOffer> offer_;           // of the last check
+  std::optional<std::filesystem::path> kept_;  // the verified download, beside the program file
+  bool busy_ = false;                          // a download runs
 };
 
 }  // namespace vibrel::shell

@@ -14,11 +14,14 @@
 
 #include <cstdlib>
 #include <fstream>
+#include <future>
 #include <iterator>
 #include <map>
 #include <mutex>
 #include <thread>
+#include <vector>
 
+#include "app/ordinary_user_test_support.hpp"
 #include "shell/semver.hpp"
 
 namespace vibrel::shell {
@@ -165,6 +168,8 @@ class LoopbackHttps {
   std::map<std::string, Route> routes_;
 };
 
+const std::string new_program = "#!/bin/sh\necho 0.0.11\n";
+
 // Keys, certificates and the two servers, made once for the whole suite.
 class UpdaterTest : public ::testing::Test {
  protected:
@@ -229,13 +234,36 @@ class UpdaterTest : public ::testing::Test {
     return Updater(settings, "0.0.10", ProgramImage{program, {program.string()}});
   }
 
+  // Offers version 0.0.11, signed, under `tag` on the server; gives the manifest's address.
+  static std::string offer_new_program(const std::string& tag) {
+    server_->route(tag + "/file", {Route::Kind::Whole, new_program});
+    server_->route(tag + "/latest.json",
+                   {Route::Kind::Whole, manifest("0.0.11", server_->url(tag + "/file"),
+                                                 sign(new_program, "maker", "vibrel-sim version:0.0.11"))});
+    return server_->url(tag + "/latest.json");
+  }
+
   static inline fs::path dir_;
   static inline LoopbackHttps* server_ = nullptr;
   static inline LoopbackHttps* rogue_ = nullptr;
   int copies_ = 0;
 };
 
-const std::string new_program = "#!/bin/sh\necho 0.0.11\n";
+const std::string nothing_downloaded = "aucune mise à jour téléchargée et vérifiée : télécharger d'abord";
+
+// The reason of a refusal, or "" when the step was done.
+std::string refusal(const Result<void>& done) { return done ? "" : done.error(); }
+
+// The downloads kept beside `program`, waiting to be installed.
+std::vector<fs::path> kept_beside(const fs::path& program) {
+  std::vector<fs::path> kept;
+  for (const auto& entry : fs::directory_iterator(program.parent_path())) {
+    if (entry.path().filename().string().starts_with(program.filename().string() + ".update-")) {
+      kept.push_back(entry.path());
+    }
+  }
+  return kept;
+}
 
 TEST_F(UpdaterTest, ANewerSignedUpdateInstallsAndTheRestartedProgramReportsItsVersion) {
   for (Route::Kind kind : {Route::Kind::Whole, Route::Kind::NoLength}) {
@@ -356,29 +384,138 @@ TEST_F(UpdaterTest, RefusalsSayWhyAndLeaveTheProgramUntouched) {
       {"unknown platform", other_platform, whole, false, false,
        "aucune mise à jour pour cette plate-forme (linux-x86_64)"},
   };
-  for (const auto& c : cases) {
-    LoopbackHttps& host = c.rogue ? *rogue_ : *server_;
-    host.route("/f/latest.json", {Route::Kind::Whole, c.manifest});
-    host.route("/f/file", c.file);
-    std::string endpoint = host.url("/f/latest.json");
-    if (c.plain_endpoint) endpoint = "http" + endpoint.substr(5);
-    const fs::path program = program_copy();
-    const std::string before = read_file(program);
-    Updater updater = updater_for(endpoint, program, c.max_download);
-    std::string error;
-    auto offer = updater.check();
-    if (!offer) {
-      error = offer.error();
-    } else if (*offer) {
-      const Result<void> installed = updater.download_and_install({});
-      if (!installed) error = installed.error();
-    }
-    EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
-    EXPECT_EQ(read_file(program), before) << c.name;
-    for (const auto& entry : fs::directory_iterator(dir_)) {
-      EXPECT_EQ(entry.path().filename().string().find(".update-"), std::string::npos) << c.name;
+  // In one step, and in two: the download refuses what the one step refuses,
+  // and keeps nothing that the install could then put in place.
+  for (const bool two_steps : {false, true}) {
+    for (const auto& c : cases) {
+      LoopbackHttps& host = c.rogue ? *rogue_ : *server_;
+      host.route("/f/latest.json", {Route::Kind::Whole, c.manifest});
+      host.route("/f/file", c.file);
+      std::string endpoint = host.url("/f/latest.json");
+      if (c.plain_endpoint) endpoint = "http" + endpoint.substr(5);
+      const fs::path program = program_copy();
+      const std::string before = read_file(program);
+      Updater updater = updater_for(endpoint, program, c.max_download);
+      std::string error;
+      auto offer = updater.check();
+      if (!offer) {
+        error = offer.error();
+      } else if (*offer) {
+        error = refusal(two_steps ? updater.download({}) : updater.download_and_install({}));
+      }
+      EXPECT_TRUE(error.starts_with(c.error)) << c.name << ": " << error;
+      if (two_steps) {
+        EXPECT_EQ(refusal(updater.install()), nothing_downloaded) << c.name;
+      }
+      EXPECT_EQ(read_file(program), before) << c.name;
+      for (const auto& entry : fs::directory_iterator(dir_)) {
+        EXPECT_EQ(entry.path().filename().string().find(".update-"), std::string::npos) << c.name;
+      }
     }
   }
+}
+
+TEST_F(UpdaterTest, InTwoStepsTheVerifiedDownloadIsKeptBesideTheProgramUntilInstalled) {
+  const std::string endpoint = offer_new_program("/steps");
+  const fs::path program = program_copy();
+  const std::string before = read_file(program);
+  Updater updater = updater_for(endpoint, program);
+  EXPECT_EQ(refusal(updater.install()), nothing_downloaded);
+  EXPECT_EQ(refusal(updater.download({})), "aucune mise à jour proposée : vérifier d'abord");
+  auto offer = updater.check();
+  ASSERT_TRUE(offer && *offer);
+  EXPECT_EQ(refusal(updater.install()), nothing_downloaded);
+
+  std::vector<std::string> events;
+  DownloadEvents progress{[&](std::optional<std::uint64_t> total) {
+                            events.push_back(total ? fmt::format("start {}", *total) : "start");
+                          },
+                          {},
+                          [&] { events.push_back("end"); }};
+  // Downloaded twice: the second replaces the first.
+  for (int round = 0; round < 2; ++round) {
+    ASSERT_EQ(refusal(updater.download(progress)), "");
+    const auto kept = kept_beside(program);
+    ASSERT_EQ(kept.size(), 1u);
+    EXPECT_EQ(read_file(kept[0]), new_program);
+    EXPECT_EQ(read_file(program), before) << "a download alone installs nothing";
+  }
+  const std::string announced = fmt::format("start {}", new_program.size());
+  EXPECT_EQ(events, (std::vector<std::string>{announced, "end", announced, "end"}));
+
+  // A download that fails drops the one kept before it.
+  std::string tampered = new_program;
+  tampered[12] ^= 1;
+  server_->route("/steps/file", {Route::Kind::Whole, tampered});
+  EXPECT_EQ(refusal(updater.download({})), "signature invalide : le fichier téléchargé n'est pas celui qui a été signé");
+  EXPECT_TRUE(kept_beside(program).empty());
+  EXPECT_EQ(refusal(updater.install()), nothing_downloaded);
+  EXPECT_EQ(read_file(program), before);
+
+  server_->route("/steps/file", {Route::Kind::Whole, new_program});
+  ASSERT_EQ(refusal(updater.download({})), "");
+  ASSERT_EQ(refusal(updater.install()), "");
+  EXPECT_EQ(read_file(program), new_program);
+  EXPECT_EQ(fs::status(program).permissions() & fs::perms::owner_exec, fs::perms::owner_exec);
+  EXPECT_TRUE(kept_beside(program).empty());
+  EXPECT_EQ(refusal(updater.install()), nothing_downloaded) << "a download installs once";
+}
+
+TEST_F(UpdaterTest, ADownloadIntoAFolderTheUserCannotWriteKeepsNothing) {
+  const std::string endpoint = offer_new_program("/locked");
+  // The ordinary user may reach the suite's folder and read the test
+  // authority, but not write beside the program.
+  const fs::path locked = dir_ / "locked";
+  fs::create_directory(locked);
+  const fs::path program = locked / "program";
+  write_file(program, "#!/bin/sh\necho 0.0.10\n");
+  fs::permissions(program, fs::perms::owner_all | fs::perms::group_read | fs::perms::others_read);
+  fs::permissions(dir_, fs::perms::owner_all | fs::perms::group_read | fs::perms::group_exec |
+                            fs::perms::others_read | fs::perms::others_exec);
+  fs::permissions(locked, fs::perms::owner_read | fs::perms::owner_exec | fs::perms::group_read |
+                              fs::perms::group_exec | fs::perms::others_read | fs::perms::others_exec);
+  const std::string before = read_file(program);
+  {
+    testing::AsOrdinaryUser as_user;
+    Updater updater = updater_for(endpoint, program);
+    auto offer = updater.check();
+    ASSERT_TRUE(offer) << offer.error();
+    ASSERT_TRUE(*offer);
+    EXPECT_EQ(refusal(updater.download({})),
+              fmt::format("installation impossible (écriture dans {}) : Permission denied", locked.string()));
+    EXPECT_EQ(refusal(updater.install()), nothing_downloaded);
+  }
+  EXPECT_EQ(read_file(program), before);
+  EXPECT_TRUE(kept_beside(program).empty());
+  fs::permissions(locked, fs::perms::owner_write, fs::perm_options::add);
+}
+
+TEST_F(UpdaterTest, WhileADownloadRunsNoOtherStepStarts) {
+  const std::string endpoint = offer_new_program("/busy");
+  const fs::path program = program_copy();
+  Updater updater = updater_for(endpoint, program);
+  auto offer = updater.check();
+  ASSERT_TRUE(offer && *offer);
+  // The download holds at its first byte until the other steps have been tried.
+  std::promise<void> started, release;
+  std::future<void> released = release.get_future();
+  DownloadEvents held{[&](std::optional<std::uint64_t>) {
+                        started.set_value();
+                        released.wait();
+                      },
+                      {},
+                      {}};
+  Result<void> first;
+  std::thread downloading([&] { first = updater.download(held); });
+  started.get_future().wait();
+  EXPECT_EQ(refusal(updater.download({})), "une mise à jour est déjà en cours");
+  EXPECT_EQ(refusal(updater.install()), "une mise à jour est déjà en cours");
+  EXPECT_EQ(refusal(updater.download_and_install({})), "une mise à jour est déjà en cours");
+  release.set_value();
+  downloading.join();
+  ASSERT_TRUE(first) << first.error();
+  ASSERT_EQ(refusal(updater.install()), "");
+  EXPECT_EQ(read_file(program), new_program);
 }
 
 #endif  // !defined(__SANITIZE_THREAD__)

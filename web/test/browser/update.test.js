@@ -2,7 +2,7 @@
 // at this test's own HTTPS update server on the loopback address.
 import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
-import { existsSync, readFileSync } from 'node:fs';
+import { existsSync, readdirSync, readFileSync } from 'node:fs';
 import { hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
 import { MIB, programOf, startUpdateServer } from '../support/update-server.js';
 import { programVersion } from '../support/version.js';
@@ -47,6 +47,23 @@ async function pageOffered(browser, endpoint, program) {
   });
   return { ...session, host, checked };
 }
+
+/** Calls a shell command from the page as its command module does: the reply, or { error } with the refusal text. */
+const shellCommand = (page, name) =>
+  page.evaluate(async (name) => {
+    const token = new URLSearchParams(window.location.search).get('token');
+    const response = await fetch(`/ipc/${name}`, {
+      method: 'POST',
+      headers: { 'X-Vibrel-Token': token, 'Content-Type': 'application/json' },
+      body: '{}',
+    });
+    return response.ok ? response.json() : { error: await response.text() };
+  }, name);
+
+/** The downloads kept beside `program` for a later installation. */
+const keptBeside = (program) => readdirSync(server.dir).filter((name) => name.startsWith(`${program.split('/').at(-1)}.update-`));
+
+const nothingDownloaded = { error: 'aucune mise à jour téléchargée et vérifiée : télécharger d\'abord' };
 
 const buttonsEnabled = (page) =>
   page.$$eval('#update button', (buttons) => buttons.map((b) => [b.textContent, !b.disabled]));
@@ -117,6 +134,42 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
     assert.equal(await s.page.locator('#update').count(), 0);
     // The browser's own line for the refused download command is the only error.
     assert.deepEqual(s.errors.filter((e) => !e.startsWith('Failed to load resource')), []);
+  });
+
+  test('in two steps: the download is kept beside the program until installed, and nothing is installed without one', async () => {
+    const program = server.programCopy('program-two-steps');
+    const body = programOf(1 * MIB);
+    const s = await pageOffered(browser, server.offer('two-steps', '0.0.13', body), program);
+    hosts.push(s.host);
+    // The card shows once the page's check has found the offer that the download takes.
+    await s.page.locator('#update').waitFor({ timeout: 30000 });
+    assert.deepEqual(await shellCommand(s.page, 'plugin:updater|install'), nothingDownloaded);
+
+    assert.equal(await shellCommand(s.page, 'plugin:updater|download'), null);
+    assert.equal(readFileSync(program, 'utf8'), '#!/bin/sh\nexit 0\n', 'the download alone installs nothing');
+    const kept = keptBeside(program);
+    assert.equal(kept.length, 1, kept.join(' '));
+    assert.ok(readFileSync(`${server.dir}/${kept[0]}`).equals(body), 'the kept file is the signed one');
+
+    assert.equal(await shellCommand(s.page, 'plugin:updater|install'), null);
+    assert.ok(readFileSync(program).equals(body), 'the program file is the downloaded one');
+    assert.deepEqual(keptBeside(program), []);
+    assert.deepEqual(await shellCommand(s.page, 'plugin:updater|install'), nothingDownloaded);
+  });
+
+  test('in two steps: a download whose signature fails is refused and keeps nothing to install', async () => {
+    const program = server.programCopy('program-refused');
+    const body = programOf(1 * MIB);
+    const tampered = Buffer.from(body);
+    tampered[100] ^= 1;
+    const s = await pageOffered(browser, server.offer('two-steps-tampered', '0.0.13', body, { signedBytes: tampered }), program);
+    hosts.push(s.host);
+    await s.page.locator('#update').waitFor({ timeout: 30000 });
+    assert.deepEqual(await shellCommand(s.page, 'plugin:updater|download'),
+      { error: 'signature invalide : le fichier téléchargé n\'est pas celui qui a été signé' });
+    assert.deepEqual(keptBeside(program), []);
+    assert.deepEqual(await shellCommand(s.page, 'plugin:updater|install'), nothingDownloaded);
+    assert.equal(readFileSync(program, 'utf8'), '#!/bin/sh\nexit 0\n');
   });
 
   test('no card when the offered version is not newer', async () => {
