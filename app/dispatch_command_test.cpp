@@ -102,7 +102,7 @@ TEST(WindowHook, ClosingMainClosesTheManualOnly) {
 }
 
 TEST(Config, MainWindowAsBuiltIn) {
-  auto config = build_app_config();
+  auto config = *build_app_config();
   ASSERT_EQ(config.windows.size(), 1u);
   const auto& w = config.windows[0];
   EXPECT_EQ(w.label, "main");

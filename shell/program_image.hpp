@@ -26,6 +26,6 @@ ProgramImage this_program();
 Result<void> replace_program_file(const std::filesystem::path& program, const std::string& bytes);
 
 // Replaces the process by `image`; returns only on failure, with the reason.
-std::string exec_program(const ProgramImage& image);
+Failure exec_program(const ProgramImage& image);
 
 }  // namespace vibrel::shell

@@ -33,7 +33,7 @@ void answer(const Reply& reply, const Result<void>& done) {
 }
 
 void close_window(Shell& shell, const Application&, Invocation&& call) {
-  if (auto refusal = shell.close_window(call.window)) return call.reply.fail(*refusal);
+  if (Result<void> closed = shell.close_window(call.window); !closed) return call.reply.fail(closed.error());
   call.reply.json("null");
 }
 
@@ -92,7 +92,7 @@ void download_and_install(Shell& shell, const Application& app, Invocation&& cal
   });
 }
 
-void restart(Shell&, const Application& app, Invocation&& call) { call.reply.fail(app.updater->restart()); }
+void restart(Shell&, const Application& app, Invocation&& call) { call.reply.fail(app.updater->restart().text); }
 
 using ShellCommand = void (*)(Shell&, const Application&, Invocation&&);
 

@@ -21,10 +21,10 @@ class QueuedShell final : public Shell {
     std::function<void()> task;
   };
 
-  std::optional<Refusal> create_window(const WindowSpec&) override { return std::nullopt; }
+  Result<void> create_window(const WindowSpec&) override { return {}; }
   bool has_window(const std::string&) const override { return false; }
-  std::optional<Refusal> focus_window(const std::string&) override { return std::nullopt; }
-  std::optional<Refusal> close_window(const std::string&) override { return std::nullopt; }
+  Result<void> focus_window(const std::string&) override { return {}; }
+  Result<void> close_window(const std::string&) override { return {}; }
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   std::optional<std::filesystem::path> ask_path(const FileDialog&) override { return std::nullopt; }
