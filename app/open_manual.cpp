@@ -6,13 +6,8 @@ namespace vibrel {
 void open_manual(CommandContext& context, shell::Invocation& call) {
   const shell::WindowSpec spec = manual_window_spec();
   // An open manual is brought forward as it is: not reloaded, not moved.
-  const Result<void> shown = context.shell.has_window(spec.label) ? context.shell.focus_window(spec.label)
-                                                                   : context.shell.create_window(spec);
-  if (!shown) {
-    call.reply.fail(shown.error());
-  } else {
-    call.reply.json("null");
-  }
+  call.reply.answer(context.shell.has_window(spec.label) ? context.shell.focus_window(spec.label)
+                                                         : context.shell.create_window(spec));
 }
 
 }  // namespace vibrel
