@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "app/application.hpp"
@@ -23,6 +24,8 @@ class TestShell final : public shell::Shell {
  public:
   std::map<std::string, shell::WindowSpec> windows;
   int focus_count = 0;
+  // Set, a file dialog fails as an internal fault would: it throws.
+  bool dialogs_throw = false;
   std::mutex mutex;
   std::condition_variable event_arrived;
   std::vector<std::pair<std::string, std::string>> events;
@@ -59,6 +62,7 @@ class TestShell final : public shell::Shell {
     return dialogs;
   }
   std::optional<std::filesystem::path> ask_path(const shell::FileDialog& dialog) override {
+    if (dialogs_throw) throw std::logic_error("dialogue dans un état impossible");
     std::lock_guard lock(mutex);
     dialogs.push_back(dialog);
     if (dialog_answers.empty()) return std::nullopt;
