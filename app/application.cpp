@@ -22,7 +22,7 @@ constexpr int search_nice = 10;
 
 void close_manual_with_main(shell::Shell& shell, const std::string& label, shell::WindowEvent event) {
   if (label != "main" || event != shell::WindowEvent::CloseRequested) return;
-  if (shell.has_window("manual")) shell.close_window("manual");  // a failure is ignored
+  if (shell.has_window("manual")) static_cast<void>(shell.close_window("manual"));  // a failure is ignored
 }
 
 shell::Application make_application(std::shared_ptr<App> app, const AppConfig& config) {
@@ -32,19 +32,17 @@ shell::Application make_application(std::shared_ptr<App> app, const AppConfig& c
   out.windows = config.windows;
   out.permissions = config.permissions;
   out.updater = std::make_shared<shell::Updater>(config.updater, config.version, shell::this_program());
-  out.setup = [app, context](shell::Shell& shell) -> std::optional<shell::Refusal> {
+  out.setup = [app, context](shell::Shell& shell) -> Result<void> {
     *context = std::make_shared<CommandContext>(shell, app, shell::TaskPool::start(task_threads, "task"),
                                                 shell::TaskPool::start(search_threads(), "search", search_nice));
     if (!app->solve) app->solve = &solve_params;
     // The event is only posted: the worker sends it while it holds the
     // finite-element lock, which the main thread also takes.
-    const Result<void> started = shell::run_detached("fe-solver", [app, &shell] {
+    return shell::run_detached("fe-solver", [app, &shell] {
       app->fe.run_worker(app->solve, [&shell](std::uint64_t generation) {
         shell.emit("fe-solved", std::to_string(generation));
       });
     });
-    if (!started) return started.error();
-    return std::nullopt;
   };
   out.on_window_event = &close_manual_with_main;
   out.on_command = [context](shell::Shell&, shell::Invocation&& call) {

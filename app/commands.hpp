@@ -34,6 +34,11 @@ void join_step(CommandContext& context, shell::Invocation& call);
 // list and the motion's own inputs.
 std::string motion_key(std::uint64_t generation, const Model& model, const Params& p);
 
+// The reply of the commands whose failures are ordinary texts the page shows
+// to the user: the text, or "échec : " and the failure's reason, as a JSON
+// string.
+void answer_text(const shell::Reply& reply, const Result<std::string>& text);
+
 // The `params` argument, bounded (see params_arg.hpp).
 Params decode_params(shell::Args& args);
 

@@ -1,7 +1,5 @@
 #include "app/dispatch_command.hpp"
 
-#include <fmt/format.h>
-
 #include <array>
 #include <string_view>
 
@@ -42,28 +40,26 @@ constexpr std::array<Command, 14> commands{{
     {"open_step", Runs::Task, &open_step},
 }};
 
-void run_guarded(const Command& command, CommandContext& context, shell::Invocation& call) {
-  try {
-    command.body(context, call);
-  } catch (const std::exception& e) {
-    // An internal fault still answers, so the page's cycle never stalls.
-    call.reply.fail(fmt::format("erreur interne dans {} : {}", command.name, e.what()));
-  }
-}
-
 }  // namespace
+
+// A failure here is the user's to read (a file that could not be written),
+// not an error of the call: the page shows the text as it stands.
+void answer_text(const shell::Reply& reply, const Result<std::string>& text) {
+  reply.json(JsonWriter().string(text ? *text : "échec : " + text.error()).take());
+}
 
 bool dispatch_command(const std::shared_ptr<CommandContext>& context, shell::Invocation&& call) {
   for (const Command& command : commands) {
     if (command.name != call.command) continue;
     if (command.runs == Runs::Main) {
-      run_guarded(command, *context, call);
+      // Guarded by the shell, which routed the call here on the main thread.
+      command.body(*context, call);
       // Whatever the page sent with a command that reads nothing is freed
       // off the main thread: a body may hold millions of values.
       context->tasks.submit([unread = std::move(call.args)] {});
     } else {
       context->tasks.submit([&command, context, call = std::move(call)]() mutable {
-        run_guarded(command, *context, call);
+        shell::run_guarded(call.reply, command.name, [&] { command.body(*context, call); });
       });
     }
     return true;

@@ -49,6 +49,20 @@ TEST(Dispatch, ShellCommandsFollowTheWindowPermissions) {
 // Every argument kind with a value nested 100,000 deep, as a host that read
 // it whole would hand it over: each command refuses it in a short text that
 // names the argument, and the host answers on.
+// An exception escaping a command that runs as a task is answered on its
+// thread, with the one internal-error text, and the next call runs as usual.
+TEST(Dispatch, AnInternalFaultOfATaskRejectsTheCallNamingTheCommand) {
+  TestHost host;
+  host.shell.dialogs_throw = true;
+  for (const char* command : {"open_params", "open_step"}) {
+    const auto answer = host.call(command);
+    EXPECT_FALSE(answer.ok()) << command;
+    EXPECT_EQ(answer.body.data, fmt::format("erreur interne dans {} : dialogue dans un état impossible", command));
+  }
+  host.shell.dialogs_throw = false;
+  EXPECT_EQ(host.call("open_params").body.data, "null");
+}
+
 TEST(Dispatch, DeeplyNestedArgumentsAreRefusedInAShortText) {
   TestHost host;
   const std::string deep = std::string(100000, '[') + "1" + std::string(100000, ']');
@@ -102,7 +116,7 @@ TEST(WindowHook, ClosingMainClosesTheManualOnly) {
 }
 
 TEST(Config, MainWindowAsBuiltIn) {
-  auto config = build_app_config();
+  auto config = *build_app_config();
   ASSERT_EQ(config.windows.size(), 1u);
   const auto& w = config.windows[0];
   EXPECT_EQ(w.label, "main");

@@ -75,24 +75,25 @@ Report fill_report(const Params& p, const ModelState& state, SnapshotSound&& sou
   return r;
 }
 
-// The reply text of every outcome the page shows to the user.
-std::string export_report_reply(App& app, shell::Shell& shell, Params params, std::string date, const std::string& stamp) {
+// The two paths, or why the report was not written; the empty text when the
+// dialog was cancelled.
+Result<std::string> export_report_reply(App& app, shell::Shell& shell, Params params, std::string date, const std::string& stamp) {
   if (!is_file_stamp(stamp)) {
-    return fmt::format("échec : horodatage invalide : chiffres, « - » et « _ » seulement, {} caractères au plus",
-                       stamp_max_chars);
+    return Failure{fmt::format("horodatage invalide : chiffres, « - » et « _ » seulement, {} caractères au plus",
+                               stamp_max_chars)};
   }
   const std::optional<std::filesystem::path> folder =
       ask_folder(shell, app, {shell::FileDialog::Kind::Folder, "Dossier du rapport", std::nullopt, "", std::nullopt});
-  if (!folder) return "";
+  if (!folder) return std::string();
   // The reply gives the two paths on two lines: a folder whose name holds a
   // line feed would make it read as other paths.
   if (folder->native().find('\n') != std::string::npos) {
-    return "échec : dossier invalide : son nom contient un saut de ligne";
+    return Failure{"dossier invalide : son nom contient un saut de ligne"};
   }
   // One vibrel throughout: the modes, the motion and the sound all come from
   // a solution of these very settings, solved here if none is held.
   const ModelState state = model_solved_for(app, params);
-  if (!state.model.section_outline) return "échec : section invalide";
+  if (!state.model.section_outline) return Failure{"section invalide"};
   // The snapshot's reply text is not used: it is told that the response is
   // held (the model's own key), so that only the sound, which the report
   // needs, is written; the cache is kept up to date as by any update.
@@ -103,14 +104,14 @@ std::string export_report_reply(App& app, shell::Shell& shell, Params params, st
 
   const std::string json = serialize_report(report);
   Result<std::string> pdf = build_report_pdf(report);
-  if (!pdf) return "échec : " + pdf.error();
+  if (!pdf) return pdf.take_error();
   const std::filesystem::path stem = *folder / ("vibrel-rapport-" + stamp);
   const std::filesystem::path json_path = std::filesystem::path(stem).replace_extension("json");
   const std::filesystem::path pdf_path = std::filesystem::path(stem).replace_extension("pdf");
   const Result<void> json_written = write_replacing(json_path, std::as_bytes(std::span(json)));
   const Result<void> pdf_written = write_replacing(pdf_path, std::as_bytes(std::span(*pdf)));
-  if (!json_written) return "échec : " + json_written.error();
-  if (!pdf_written) return "échec : " + pdf_written.error();
+  if (!json_written) return json_written.reason();
+  if (!pdf_written) return pdf_written.reason();
   return json_path.string() + "\n" + pdf_path.string();
 }
 
@@ -121,9 +122,8 @@ void export_report(CommandContext& context, shell::Invocation& call) {
   Params params = decode_params(args);
   std::string date = args.text("date");
   const std::string stamp = args.text("stamp");
-  if (args.failed()) return call.reply.fail(args.error());
-  const std::string reply = export_report_reply(*context.app, context.shell, std::move(params), std::move(date), stamp);
-  call.reply.json(JsonWriter().string(reply).take());
+  if (args.failed()) return call.reply.reject(args.failure());
+  answer_text(call.reply, export_report_reply(*context.app, context.shell, std::move(params), std::move(date), stamp));
 }
 
 }  // namespace vibrel

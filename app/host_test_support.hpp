@@ -12,6 +12,7 @@
 #include <map>
 #include <mutex>
 #include <optional>
+#include <stdexcept>
 #include <vector>
 
 #include "app/application.hpp"
@@ -23,22 +24,24 @@ class TestShell final : public shell::Shell {
  public:
   std::map<std::string, shell::WindowSpec> windows;
   int focus_count = 0;
+  // Set, a file dialog fails as an internal fault would: it throws.
+  bool dialogs_throw = false;
   std::mutex mutex;
   std::condition_variable event_arrived;
   std::vector<std::pair<std::string, std::string>> events;
 
-  std::optional<shell::Refusal> create_window(const shell::WindowSpec& spec) override {
+  Result<void> create_window(const shell::WindowSpec& spec) override {
     windows[spec.label] = spec;
-    return std::nullopt;
+    return {};
   }
   bool has_window(const std::string& label) const override { return windows.count(label) > 0; }
-  std::optional<shell::Refusal> focus_window(const std::string&) override {
+  Result<void> focus_window(const std::string&) override {
     ++focus_count;
-    return std::nullopt;
+    return {};
   }
-  std::optional<shell::Refusal> close_window(const std::string& label) override {
+  Result<void> close_window(const std::string& label) override {
     windows.erase(label);
-    return std::nullopt;
+    return {};
   }
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string& event, const std::string& payload) override {
@@ -59,6 +62,7 @@ class TestShell final : public shell::Shell {
     return dialogs;
   }
   std::optional<std::filesystem::path> ask_path(const shell::FileDialog& dialog) override {
+    if (dialogs_throw) throw std::logic_error("dialogue dans un état impossible");
     std::lock_guard lock(mutex);
     dialogs.push_back(dialog);
     if (dialog_answers.empty()) return std::nullopt;
@@ -84,14 +88,14 @@ struct TestHost {
   // outlives the test, as the real one outlives the process's threads.
   TestShell& shell = *new TestShell;
   std::shared_ptr<App> app = std::make_shared<App>();
-  shell::Application application = make_application(app, build_app_config());
+  shell::Application application = make_application(app, *build_app_config());
 
   // By default the worker's solves fail at once, so that a test sees no
   // solution arrive between its calls; tests of the worker pass a solver.
   explicit TestHost(std::function<std::shared_ptr<const FeSolution>(const Params&)> solve =
                         [](const Params&) { return std::shared_ptr<const FeSolution>(); }) {
     app->solve = std::move(solve);
-    EXPECT_FALSE(application.setup(shell));
+    EXPECT_TRUE(application.setup(shell).ok());
   }
 
   // The folder the file dialogs start in.

@@ -25,7 +25,7 @@ namespace {
 vibrel::AppConfig build_config_on_own_thread() {
   constexpr std::size_t stack_size = 8 * 1024 * 1024;
   struct Job {
-    vibrel::AppConfig config;
+    vibrel::Result<vibrel::AppConfig> config = vibrel::Failure{};
   } job;
   pthread_attr_t attr;
   pthread_attr_init(&attr);
@@ -34,20 +34,15 @@ vibrel::AppConfig build_config_on_own_thread() {
   int rc = pthread_create(
       &thread, &attr,
       [](void* data) -> void* {
-        try {
-          static_cast<Job*>(data)->config = vibrel::build_app_config();
-        } catch (const std::exception& e) {
-          std::fprintf(stderr, "creating the generated configuration failed: %s\n", e.what());
-          std::fflush(stderr);
-          std::_Exit(101);
-        }
+        static_cast<Job*>(data)->config = vibrel::build_app_config();
         return nullptr;
       },
       &job);
   pthread_attr_destroy(&attr);
   if (rc != 0) fail("unable to create thread with 8MiB stack", std::strerror(rc));
   pthread_join(thread, nullptr);
-  return std::move(job.config);
+  if (!job.config) fail("creating the generated configuration failed", job.config.error());
+  return std::move(*job.config);
 }
 
 bool has_flag(int argc, char** argv, std::string_view flag) {
@@ -67,11 +62,8 @@ int main(int argc, char** argv) {
   const vibrel::AppConfig config = build_config_on_own_thread();
   // Kept for the whole run: the hosts hold on to it.
   const auto* application = new vibrel::shell::Application(vibrel::make_application(app, config));
-  std::string error;
-  if (!serve && vibrel::shell::desktop_available(argc, argv)) {
-    error = vibrel::shell::run_desktop_host(*application, automation);
-  } else {
-    error = vibrel::shell::run_browser_host(*application);
-  }
-  fail("error while running the vibrel-sim application", error);
+  const vibrel::Failure stopped = !serve && vibrel::shell::desktop_available(argc, argv)
+                                      ? vibrel::shell::run_desktop_host(*application, automation)
+                                      : vibrel::shell::run_browser_host(*application);
+  fail("error while running the vibrel-sim application", stopped.text);
 }

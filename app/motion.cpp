@@ -40,7 +40,7 @@ void motion(CommandContext& context, shell::Invocation& call) {
   shell::Args args(call);
   Params params = decode_params(args);
   const std::string have = args.text("have");
-  if (args.failed()) return call.reply.fail(args.error());
+  if (args.failed()) return call.reply.reject(args.failure());
   ModelState state = model_for_params(*context.app, params);
   if (!state.solution) return call.reply.json("null");
   const std::string key = motion_key(state.fe_generation, state.model, params);

@@ -15,17 +15,17 @@ void save_params(CommandContext& context, shell::Invocation& call) {
   shell::Args args(call);
   const Params params = decode_params(args);
   const std::string stamp = args.text("stamp");
-  if (args.failed()) return call.reply.fail(args.error());
+  if (args.failed()) return call.reply.reject(args.failure());
   shell::FileDialog dialog{shell::FileDialog::Kind::Save, "Enregistrer les réglages",
                            shell::FileFilter{"Réglages vibrel-sim", {"json"}},
                            fmt::format("vibrel-reglages-{}.json", stamp), std::nullopt};
   auto path = ask_file(context.shell, *context.app, std::move(dialog));
-  if (!path) return call.reply.json(JsonWriter().string("").take());
+  if (!path) return answer_text(call.reply, std::string());
   const std::string text = settings_file_text(params);
   if (Result<void> written = write_replacing(*path, std::as_bytes(std::span(text))); !written) {
-    return call.reply.json(JsonWriter().string("échec : " + written.error()).take());
+    return answer_text(call.reply, written.take_error());
   }
-  call.reply.json(JsonWriter().string(path->string()).take());
+  answer_text(call.reply, path->string());
 }
 
 void open_params(CommandContext& context, shell::Invocation& call) {
@@ -34,7 +34,7 @@ void open_params(CommandContext& context, shell::Invocation& call) {
   auto path = ask_file(context.shell, *context.app, std::move(dialog));
   if (!path) return call.reply.json("null");
   const Result<Params> opened = read_settings_file(*path);
-  if (!opened) return call.reply.fail(opened.error());
+  if (!opened) return call.reply.reject(opened.reason());
   call.reply.json(params_compact_text(*opened));
 }
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <memory>
 #include <string_view>
+#include <type_traits>
 
 #include "app/json_writer.hpp"
 #include "app/params_arg.hpp"
@@ -57,7 +58,7 @@ std::string parse_reason(const nlohmann::json::parse_error& e) {
 
 // The reason of a number too large for a double, which the reader gives
 // without a place: the place is counted in the text as the reader counts it.
-std::string overflow_reason(const nlohmann::json::out_of_range& e, std::string_view text, std::size_t stopped_at) {
+std::string overflow_reason(const nlohmann::json::exception& e, std::string_view text, std::size_t stopped_at) {
   std::string_view what = e.what();
   if (auto id_end = what.find("] "); id_end != std::string_view::npos) what.remove_prefix(id_end + 2);
   const std::string_view before = text.substr(0, std::min(stopped_at, text.size()));
@@ -66,16 +67,25 @@ std::string overflow_reason(const nlohmann::json::out_of_range& e, std::string_v
   return reason_at(std::string(what), fmt::format("line {} column {}", lines + 1, before.size() - line_start));
 }
 
-// The reader that builds the value, keeping where it stopped.
+// The reader that builds the value of `text` without throwing, keeping why
+// it stopped. The reader reports a syntax error or a number too large for a
+// double.
 class ValueReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json> {
  public:
-  using json_sax_dom_parser::json_sax_dom_parser;
+  ValueReader(nlohmann::json& value, std::string_view text) : json_sax_dom_parser(value, false), text_(text) {}
   template <class Exception>
   bool parse_error(std::size_t position, const std::string& token, const Exception& e) {
-    stopped_at = position;
+    if constexpr (std::is_same_v<Exception, nlohmann::json::parse_error>) {
+      reason = parse_reason(e);
+    } else {
+      reason = overflow_reason(e, text_, position);
+    }
     return json_sax_dom_parser::parse_error(position, token, e);
   }
-  std::size_t stopped_at = 0;
+  std::string reason;  // once the text was found not to be JSON
+
+ private:
+  std::string_view text_;
 };
 
 }  // namespace
@@ -84,7 +94,7 @@ std::string settings_file_text(const Params& p) {
   std::string out = "{\n  \"document\": ";
   out += JsonWriter().string(kDocument).text();
   out += ",\n  \"software\": ";
-  out += JsonWriter().string("vibrel-app " + build_app_config().version).text();
+  out += JsonWriter().string("vibrel-app " + build_app_config()->version).text();
   out += ",\n  \"params\": ";
   append_params_json(out, p, JsonLayout::Pretty, 1);
   out += "\n}";
@@ -110,14 +120,8 @@ Result<Params> read_settings_file(const std::filesystem::path& path) {
     return fail("pas du JSON (unexpected byte order mark at line 1 column 1)");
   }
   nlohmann::json value;
-  ValueReader reader(value);
-  try {
-    nlohmann::json::sax_parse(*file, &reader);
-  } catch (const nlohmann::json::parse_error& e) {
-    return fail(fmt::format("pas du JSON ({})", parse_reason(e)));
-  } catch (const nlohmann::json::out_of_range& e) {
-    return fail(fmt::format("pas du JSON ({})", overflow_reason(e, *file, reader.stopped_at)));
-  }
+  ValueReader reader(value, *file);
+  if (!nlohmann::json::sax_parse(*file, &reader)) return fail(fmt::format("pas du JSON ({})", reader.reason));
   if (!value.is_object() || !value.contains("params")) return fail("pas de réglages vibrel-sim dans ce fichier");
   Result<Params> params = decode_params_arg(value["params"]);
   if (!params) return fail(fmt::format("réglages illisibles ({})", params.error()));

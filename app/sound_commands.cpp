@@ -63,10 +63,9 @@ void save_wav(CommandContext& context, shell::Invocation& call) {
   const std::vector<std::uint8_t> wav = wav_bytes(samples);
   const std::filesystem::path path = ec ? std::filesystem::path(name) : folder / name;
   if (Result<void> written = write_replacing(path, std::as_bytes(std::span(wav))); !written) {
-    call.reply.json(JsonWriter().string("échec : " + written.error()).take());
-    return;
+    return answer_text(call.reply, written.take_error());
   }
-  call.reply.json(JsonWriter().string(ec ? name : (folder / name).string()).take());
+  answer_text(call.reply, ec ? name : (folder / name).string());
 }
 
 }  // namespace vibrel

@@ -152,7 +152,7 @@ void open_step(CommandContext& context, shell::Invocation& call) {
   }
   const std::string name = valid_utf8(path->filename().native());
   Result<std::string> bytes = read_step_file(*path, name);
-  if (!bytes) return call.reply.fail(bytes.error());
+  if (!bytes) return call.reply.reject(bytes.reason());
   const std::string text = valid_utf8(std::move(*bytes));
 
   Result<std::vector<ImportedCurve>> curves = import_wire_curves(text);
@@ -168,31 +168,31 @@ void open_step(CommandContext& context, shell::Invocation& call) {
   // more about a file that is neither.
   Result<std::vector<RevolutionCandidate>> candidates = import_revolution_solid(text);
   if (!candidates || std::none_of(candidates->begin(), candidates->end(), &revolution_is_usable)) {
-    return call.reply.fail(fmt::format("{} : {}{}", name, curves.error(), kNoVibrelTail));
+    return call.reply.reject({fmt::format("{} : {}{}", name, curves.error(), kNoVibrelTail)});
   }
-  Result<std::string> reply = solid_reply(name, *candidates);
-  if (!reply) return call.reply.fail(reply.error());
-  call.reply.json(std::move(*reply));
+  call.reply.answer(solid_reply(name, *candidates));
 }
 
 void join_step(CommandContext& context, shell::Invocation& call) {
   shell::Args args(call);
   std::vector<std::uint64_t> ids = args.ids("ids");
   const bool reverse = args.boolean("reverse");
-  if (args.failed()) return call.reply.fail(args.error());
+  if (args.failed()) return call.reply.reject(args.failure());
   // Decoded here, as a task; the joining itself runs on the main thread.
   context.shell.post([app = context.app, ids = std::move(ids), reverse, reply = call.reply] {
-    Result<std::vector<Point3>> joined = [&] {
-      std::lock_guard lock(app->imported_curves_mutex);
-      return join_curves(app->imported_curves, ids);
-    }();
-    if (!joined) return reply.fail(joined.error());
-    if (reverse) std::reverse(joined->begin(), joined->end());
-    Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
-    if (!line) return reply.fail(line.error());
-    JsonWriter w;
-    write_points(w, *line);
-    reply.json(w.take());
+    shell::run_guarded(reply, "join_step", [&] {
+      Result<std::vector<Point3>> joined = [&] {
+        std::lock_guard lock(app->imported_curves_mutex);
+        return join_curves(app->imported_curves, ids);
+      }();
+      if (!joined) return reply.reject(joined.reason());
+      if (reverse) std::reverse(joined->begin(), joined->end());
+      Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
+      if (!line) return reply.reject(line.reason());
+      JsonWriter w;
+      write_points(w, *line);
+      reply.json(w.take());
+    });
   });
 }
 

@@ -18,7 +18,7 @@ void update(CommandContext& context, shell::Invocation& call) {
   Params params = decode_params(args);
   const std::string have_sound = args.text("haveSound");
   const std::string have_bode = args.text("haveBode");
-  if (args.failed()) return call.reply.fail(args.error());
+  if (args.failed()) return call.reply.reject(args.failure());
   ModelState state = model_for_params(*context.app, params);
   call.reply.json(analysis_snapshot(*context.app, params,
                                     {state.model, state.solving, state.fe_generation, have_sound, have_bode, nullptr,

@@ -1,7 +1,5 @@
 #include "config/app_config.hpp"
 
-#include <stdexcept>
-
 #include "config/version.hpp"
 #include "shell/semver.hpp"
 
@@ -32,7 +30,7 @@ shell::WindowSpec manual_window_spec() {
   return {"manual", "manual.html", "QUIB · vibrel-sim · manuel", 1040, 900, page_background};
 }
 
-AppConfig build_app_config() {
+Result<AppConfig> build_app_config() {
   AppConfig config;
   config.product_name = "vibrel-sim";
   config.version = program_version;
@@ -47,9 +45,9 @@ AppConfig build_app_config() {
   config.updater.endpoints = {"https://updates.quib.ch/vibrel-sim/latest.json"};
   config.updater.pubkey = update_pubkey;
   config.updater.windows_install_mode = "passive";
-  if (!shell::parse_semver(config.version)) throw std::runtime_error("version is not a semantic version");
+  if (!shell::parse_semver(config.version)) return Failure{"version is not a semantic version"};
   for (const auto& [label, granted] : config.permissions) {
-    if (label.empty()) throw std::runtime_error("empty window label in the permission lists");
+    if (label.empty()) return Failure{"empty window label in the permission lists"};
   }
   return config;
 }

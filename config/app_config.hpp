@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "physics/model/result.hpp"
 #include "shell/shell.hpp"
 #include "shell/updater.hpp"
 
@@ -22,9 +23,9 @@ struct AppConfig {
   shell::UpdaterSettings updater;
 };
 
-// Builds and checks the configuration; throws std::runtime_error when a
-// stored value does not pass its check.
-AppConfig build_app_config();
+// Builds and checks the configuration; fails when a stored value does not
+// pass its check.
+Result<AppConfig> build_app_config();
 
 // The manual window, opened on demand.
 shell::WindowSpec manual_window_spec();

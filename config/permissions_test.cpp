@@ -15,7 +15,7 @@ namespace {
 TEST(Permissions, EachShellCommandFromEachWindow) {
   testing::TestShell shell;
   shell::Application application;
-  application.permissions = build_app_config().permissions;
+  application.permissions = build_app_config()->permissions;
   // Granted updater commands run, but reach no server and no program: no
   // endpoint is set and the program file does not exist.
   application.updater = std::make_shared<shell::Updater>(shell::UpdaterSettings{}, "0.0.10",

@@ -8,21 +8,21 @@ namespace vibrel::shell {
 Args::Args(const Invocation& call) : call_(call) {}
 
 const nlohmann::json* Args::find(const char* key) {
-  if (error_) return nullptr;
+  if (failed()) return nullptr;
   if (std::holds_alternative<RawBytes>(call_.args)) {
-    error_ = bytes_payload_text(call_.command, key);
+    outcome_ = Failure{bytes_payload_text(call_.command, key)};
     return nullptr;
   }
   const auto& object = std::get<nlohmann::json>(call_.args);
   if (object.is_object()) {
     if (auto it = object.find(key); it != object.end()) return &*it;
   }
-  error_ = missing_key_text(call_.command, key);
+  outcome_ = Failure{missing_key_text(call_.command, key)};
   return nullptr;
 }
 
 void Args::refuse(const char* key, const std::string& reason) {
-  error_ = invalid_args_text(key, call_.command, reason);
+  outcome_ = Failure{invalid_args_text(key, call_.command, reason)};
 }
 
 std::string Args::text(const char* key) {

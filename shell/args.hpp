@@ -1,13 +1,12 @@
 #pragma once
 // Decodes a command's arguments key by key, in the order the command reads
 // them. The first failure is kept and every later read is skipped, so a body
-// checks `failed()` once and replies with `error()`.
+// checks `failed()` once and rejects the call with `failure()`.
 
 #include <nlohmann/json.hpp>
 
 #include <cstdint>
 #include <functional>
-#include <optional>
 #include <string>
 #include <vector>
 
@@ -36,15 +35,16 @@ class Args {
     return T{};
   }
 
-  bool failed() const { return error_.has_value(); }
-  const std::string& error() const { return *error_; }
+  bool failed() const { return !outcome_; }
+  // The first refusal, once `failed()`.
+  const Failure& failure() const { return outcome_.reason(); }
 
  private:
   const nlohmann::json* find(const char* key);
   void refuse(const char* key, const std::string& reason);
 
   const Invocation& call_;
-  std::optional<std::string> error_;
+  Result<void> outcome_;
 };
 
 }  // namespace vibrel::shell

@@ -40,7 +40,7 @@ TEST(Args, DecodesInOrderAndStopsAtFirstFailure) {
       EXPECT_FALSE(args.failed()) << c.body;
     } else {
       ASSERT_TRUE(args.failed()) << c.body;
-      EXPECT_TRUE(args.error().starts_with(c.error)) << args.error();
+      EXPECT_TRUE(args.failure().text.starts_with(c.error)) << args.failure().text;
     }
   }
 }
@@ -55,7 +55,7 @@ TEST(Args, IdsMustBeNonNegativeIntegers) {
     Args b(bad);
     b.ids("ids");
     ASSERT_TRUE(b.failed());
-    EXPECT_TRUE(b.error().starts_with("invalid args `ids` for command `join_step`: ")) << b.error();
+    EXPECT_TRUE(b.failure().text.starts_with("invalid args `ids` for command `join_step`: ")) << b.failure().text;
   }
 }
 
@@ -99,7 +99,7 @@ TEST(Args, RefusalsNameTheArgumentAndQuoteAShortFlatExcerpt) {
       args.text("have");
     }
     ASSERT_TRUE(args.failed()) << c.error;
-    EXPECT_EQ(args.error(), c.error);
+    EXPECT_EQ(args.failure().text, c.error);
   }
 }
 
@@ -107,7 +107,7 @@ TEST(Args, BytesPayloadIsRefusedByKey) {
   auto call = call_with("motion", RawBytes{"\x01\x02"});
   Args args(call);
   args.text("have");
-  EXPECT_EQ(args.error(), "command motion expected a value for key have but the IPC call used a bytes payload");
+  EXPECT_EQ(args.failure().text, "command motion expected a value for key have but the IPC call used a bytes payload");
 }
 
 TEST(Reply, AnsweredExactlyOnceAndNeverLost) {
@@ -115,7 +115,7 @@ TEST(Reply, AnsweredExactlyOnceAndNeverLost) {
   {
     Reply reply([&](ReplyBody b) { seen.push_back(std::move(b)); });
     reply.json("1");
-    reply.fail("late");
+    reply.reject({"late"});
   }
   ASSERT_EQ(seen.size(), 1u);
   EXPECT_EQ(seen[0].data, "1");

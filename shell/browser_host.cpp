@@ -58,30 +58,30 @@ class BrowserHost final : public Shell {
     port_ = connections_->port();
     for (const auto& w : app_.windows) windows_.insert(w.label);
     if (app_.setup) {
-      if (auto refusal = app_.setup(*this)) return Result<void>::failure(*refusal);
+      if (Result<void> done = app_.setup(*this); !done) return done;
     }
     std::printf("http://127.0.0.1:%u/index.html?token=%s\n", port_, token_.c_str());
     std::fflush(stdout);
     return {};
   }
 
-  std::optional<Refusal> create_window(const WindowSpec& spec) override {
+  Result<void> create_window(const WindowSpec& spec) override {
     // A browser opens its own tabs: the window is only recorded, so that the
     // application sees the same windows as on the desktop.
     windows_.insert(spec.label);
-    return std::nullopt;
+    return {};
   }
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
-  std::optional<Refusal> focus_window(const std::string& label) override {
-    if (!has_window(label)) return fmt::format("window not found: {}", label);
-    return std::nullopt;
+  Result<void> focus_window(const std::string& label) override {
+    if (!has_window(label)) return Result<void>::failure(fmt::format("window not found: {}", label));
+    return {};
   }
-  std::optional<Refusal> close_window(const std::string& label) override {
-    if (!has_window(label)) return fmt::format("window not found: {}", label);
+  Result<void> close_window(const std::string& label) override {
+    if (!has_window(label)) return Result<void>::failure(fmt::format("window not found: {}", label));
     if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::CloseRequested);
     windows_.erase(label);
     if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::Destroyed);
-    return std::nullopt;
+    return {};
   }
 
   void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
@@ -154,14 +154,14 @@ class BrowserHost final : public Shell {
     auto* host = static_cast<BrowserHost*>(self);
     soup_message_headers_replace(soup_server_message_get_response_headers(msg), "Cache-Control", "no-store");
     const BrowserAccess access = host->access(msg, query);
-    if (!access.refusal) {
+    if (access) {
       if (has_body(soup_server_message_get_request_headers(msg))) gather_body(msg);
       return;
     }
     if (has_body(soup_server_message_get_request_headers(msg))) {
-      return host->connections_->answer_and_close(msg, refusal_response(*access.refusal));
+      return host->connections_->answer_and_close(msg, refusal_response(access.reason()));
     }
-    answer_text(msg, access.refusal->status, access.refusal->text);
+    answer_text(msg, access.reason().status, access.reason().text);
   }
 
   // An accepted body is gathered here as it arrives, into one buffer of the
@@ -212,7 +212,7 @@ class BrowserHost final : public Shell {
 
   void serve(SoupServerMessage* msg, const char* path_c, GHashTable* query) {
     const BrowserAccess granted = access(msg, query);
-    if (granted.refusal) return answer_text(msg, granted.refusal->status, granted.refusal->text);
+    if (!granted) return answer_text(msg, granted.reason().status, granted.reason().text);
     SoupMessageHeaders* headers = soup_server_message_get_request_headers(msg);
     const std::string method = soup_server_message_get_method(msg);
     const std::string path = path_c;
@@ -227,7 +227,7 @@ class BrowserHost final : public Shell {
     if (path == "/events") return open_stream(msg, window_of(headers));
     auto asset = load_asset(path);
     if (!asset) return answer_text(msg, SOUP_STATUS_NOT_FOUND, "introuvable");
-    if (granted.set_cookie) {
+    if (granted->set_cookie) {
       soup_message_headers_append(soup_server_message_get_response_headers(msg), "Set-Cookie",
                                   fmt::format("vibrel_token={}; Path=/; HttpOnly; SameSite=Strict", token_).c_str());
     }
@@ -319,15 +319,17 @@ class BrowserHost final : public Shell {
 
 #ifdef VIBREL_TEST_SEAMS
   void script_dialogs(SoupServerMessage* msg) {
-    if (auto refusal = scripted_dialogs_.add(take_body(msg).first)) return answer_text(msg, refusal->status, refusal->text);
+    if (auto added = scripted_dialogs_.add(take_body(msg).first); !added) {
+      return answer_text(msg, added.reason().status, added.reason().text);
+    }
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
 
   void script_updater(SoupServerMessage* msg) {
     auto updater = scripted_updater(take_body(msg).first, app_.updater->current_version());
-    if (auto* refusal = std::get_if<HttpRefusal>(&updater)) return answer_text(msg, refusal->status, refusal->text);
-    app_.updater = std::get<std::shared_ptr<Updater>>(std::move(updater));
+    if (!updater) return answer_text(msg, updater.reason().status, updater.reason().text);
+    app_.updater = std::move(*updater);
     soup_server_message_set_status(msg, SOUP_STATUS_OK, nullptr);
     soup_server_message_set_response(msg, "application/json", SOUP_MEMORY_STATIC, "null", 4);
   }
@@ -351,12 +353,12 @@ class BrowserHost final : public Shell {
 
 }  // namespace
 
-std::string run_browser_host(const Application& app) {
+Failure run_browser_host(const Application& app) {
   auto* host = new BrowserHost(app);  // lives until the process ends
-  if (Result<void> started = host->start(); !started) return started.error();
+  if (Result<void> started = host->start(); !started) return started.take_error();
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(loop);
-  return "la boucle d'événements s'est arrêtée";
+  return {"la boucle d'événements s'est arrêtée"};
 }
 
 }  // namespace vibrel::shell

@@ -83,31 +83,31 @@ class DesktopHost final : public Shell {
     set_up_context();
     for (const auto& spec : app_.windows) open_window(spec);
     if (app_.setup) {
-      if (auto refusal = app_.setup(*this)) return Result<void>::failure(*refusal);
+      if (Result<void> done = app_.setup(*this); !done) return done;
     }
     return {};
   }
 
-  std::optional<Refusal> create_window(const WindowSpec& spec) override {
-    if (windows_.count(spec.label)) return duplicate_label(spec.label);
+  Result<void> create_window(const WindowSpec& spec) override {
+    if (windows_.count(spec.label)) return Result<void>::failure(duplicate_label(spec.label));
     open_window(spec);
-    return std::nullopt;
+    return {};
   }
 
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
 
-  std::optional<Refusal> focus_window(const std::string& label) override {
+  Result<void> focus_window(const std::string& label) override {
     auto it = windows_.find(label);
-    if (it == windows_.end()) return fmt::format("window not found: {}", label);
+    if (it == windows_.end()) return Result<void>::failure(fmt::format("window not found: {}", label));
     gtk_window_present(it->second->window);
-    return std::nullopt;
+    return {};
   }
 
-  std::optional<Refusal> close_window(const std::string& label) override {
+  Result<void> close_window(const std::string& label) override {
     auto it = windows_.find(label);
-    if (it == windows_.end()) return fmt::format("window not found: {}", label);
+    if (it == windows_.end()) return Result<void>::failure(fmt::format("window not found: {}", label));
     gtk_window_close(it->second->window);
-    return std::nullopt;
+    return {};
   }
 
   void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
@@ -312,8 +312,8 @@ class DesktopHost final : public Shell {
     const bool own_page = caller && page && std::string_view(page).starts_with(desktop_origin);
     if (own_page && method && std::string_view(method) == "POST" && serve_seam(request)) return;
 #endif
-    if (auto* refusal = std::get_if<HttpRefusal>(&target)) return refuse(request, *refusal);
-    auto& [path, command] = std::get<DesktopTarget>(target);
+    if (!target) return refuse(request, target.reason());
+    auto& [path, command] = *target;
     if (command) return serve_command(request, std::move(*command), caller->label, headers);
     auto asset = load_asset(path);
     if (!asset) return refuse(request, {404, "introuvable"});
@@ -332,23 +332,18 @@ class DesktopHost final : public Shell {
     path.remove_prefix(desktop_origin.size() - 1);
     if (path != dialogs_seam_path && path != updater_seam_path) return false;
     auto body = read_body(request);
-    std::optional<HttpRefusal> refusal;
-    if (auto* too_large = std::get_if<HttpRefusal>(&body)) {
-      refusal = *too_large;
-    } else if (path == dialogs_seam_path) {
-      refusal = scripted_dialogs_.add(std::get<std::string>(body));
-    } else {
-      auto updater = scripted_updater(std::get<std::string>(body), app_.updater->current_version());
-      if (auto* refused = std::get_if<HttpRefusal>(&updater)) {
-        refusal = *refused;
-      } else {
-        app_.updater = std::get<std::shared_ptr<Updater>>(std::move(updater));
-      }
-    }
-    if (refusal) {
-      refuse(request, *refusal);
-    } else {
+    Result<void, HttpRefusal> done = [&]() -> Result<void, HttpRefusal> {
+      if (!body) return body.take_error();
+      if (path == dialogs_seam_path) return scripted_dialogs_.add(*body);
+      auto updater = scripted_updater(*body, app_.updater->current_version());
+      if (!updater) return updater.take_error();
+      app_.updater = std::move(*updater);
+      return {};
+    }();
+    if (done) {
       finish(request, 200, "application/json", "null");
+    } else {
+      refuse(request, done.reason());
     }
     return true;
   }
@@ -356,7 +351,7 @@ class DesktopHost final : public Shell {
 
   // The body, read up to one byte over the limit: a body that announced no
   // length is refused as soon as it is known to be too large.
-  static std::variant<std::string, HttpRefusal> read_body(WebKitURISchemeRequest* request) {
+  static Result<std::string, HttpRefusal> read_body(WebKitURISchemeRequest* request) {
     std::string body;
     GInputStream* stream = webkit_uri_scheme_request_get_http_body(request);
     if (!stream) return body;
@@ -364,9 +359,9 @@ class DesktopHost final : public Shell {
     gssize n;
     while ((n = g_input_stream_read(stream, chunk, sizeof chunk, nullptr, nullptr)) > 0) {
       body.append(chunk, static_cast<std::size_t>(n));
-      if (auto refusal = body_refusal(body.size())) {
+      if (auto allowed = body_within_limit(body.size()); !allowed) {
         g_object_unref(stream);
-        return *refusal;
+        return allowed.take_error();
       }
     }
     g_object_unref(stream);
@@ -376,7 +371,7 @@ class DesktopHost final : public Shell {
   void serve_command(WebKitURISchemeRequest* request, std::string command, const std::string& window,
                      SoupMessageHeaders* headers) {
     auto body = read_body(request);
-    if (auto* refusal = std::get_if<HttpRefusal>(&body)) return refuse(request, *refusal);
+    if (!body) return refuse(request, body.reason());
     const char* type = headers ? soup_message_headers_get_content_type(headers, nullptr) : nullptr;
     g_object_ref(request);
     Reply reply([request](ReplyBody answer) {
@@ -386,7 +381,7 @@ class DesktopHost final : public Shell {
         g_object_unref(request);
       });
     });
-    auto owned = std::make_shared<const std::string>(std::get<std::string>(std::move(body)));
+    auto owned = std::make_shared<const std::string>(std::move(*body));
     serve_request(*this, app_, Request{std::move(command), *owned, owned, type ? type : "", window, reply});
   }
 
@@ -474,15 +469,15 @@ bool desktop_available(int& argc, char**& argv) {
   return gtk_init_check(&argc, &argv);
 }
 
-std::string run_desktop_host(const Application& app, bool automation) {
+Failure run_desktop_host(const Application& app, bool automation) {
   // Every window, the manual's included, carries the maker's mark.
   GList* icons = window_icons();
   gtk_window_set_default_icon_list(icons);
   g_list_free_full(icons, g_object_unref);
   auto* host = new DesktopHost(app, automation);  // lives until the process ends
-  if (Result<void> started = host->start(); !started) return started.error();
+  if (Result<void> started = host->start(); !started) return started.take_error();
   gtk_main();
-  return "la boucle d'événements s'est arrêtée";
+  return {"la boucle d'événements s'est arrêtée"};
 }
 
 }  // namespace vibrel::shell

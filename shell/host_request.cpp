@@ -39,14 +39,14 @@ HttpRefusal forbidden(std::string_view text) { return {403, std::string(text)}; 
 
 }  // namespace
 
-std::optional<HttpRefusal> body_refusal(std::uint64_t length) {
-  if (length <= max_request_body_bytes) return std::nullopt;
+Result<void, HttpRefusal> body_within_limit(std::uint64_t length) {
+  if (length <= max_request_body_bytes) return {};
   return HttpRefusal{413,
                      fmt::format("corps de la requête trop grand : {} octets, au plus {}", length, max_request_body_bytes)};
 }
 
-std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
-                                                    std::string_view content_type) {
+Result<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
+                                              std::string_view content_type) {
   if (content_type == "application/octet-stream") return CommandArgs{RawBytes{std::string(body)}};
   using Event = nlohmann::json::parse_event_t;
   // The argument whose value is being read: the last key of the outer object.
@@ -72,25 +72,25 @@ std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, st
 BrowserAccess browser_access(const BrowserRequest& request, std::string_view token, unsigned port) {
   const bool loopback = request.host && (*request.host == fmt::format("127.0.0.1:{}", port) ||
                                          *request.host == fmt::format("localhost:{}", port));
-  if (!loopback) return {forbidden("hôte refusé")};
+  if (!loopback) return forbidden("hôte refusé");
   const bool by_header = matches(request.header_token, token);
   const bool by_query = matches(request.query_token, token);
   const bool by_cookie = matches(cookie_token(request.cookie), token);
   if (request.method == "POST") {
     // Commands need the header: a page of another origin cannot set it.
-    if (!by_header) return {forbidden("jeton absent ou faux")};
+    if (!by_header) return forbidden("jeton absent ou faux");
   } else if (request.method != "GET" && request.method != "HEAD") {
-    return {HttpRefusal{405, "méthode refusée"}};
+    return HttpRefusal{405, "méthode refusée"};
   } else if (!(by_header || by_query || by_cookie)) {
-    return {forbidden("jeton absent ou faux")};
+    return forbidden("jeton absent ou faux");
   }
   // A chunked body's size is known only once it has all been read.
-  if (!request.body_length) return {HttpRefusal{411, "longueur du corps de la requête non annoncée"}};
-  if (auto refusal = body_refusal(*request.body_length)) return {std::move(refusal)};
-  return {std::nullopt, by_query};
+  if (!request.body_length) return HttpRefusal{411, "longueur du corps de la requête non annoncée"};
+  if (auto allowed = body_within_limit(*request.body_length); !allowed) return allowed.take_error();
+  return BrowserGrant{by_query};
 }
 
-std::variant<DesktopTarget, HttpRefusal> desktop_access(const DesktopRequest& request) {
+Result<DesktopTarget, HttpRefusal> desktop_access(const DesktopRequest& request) {
   if (!request.uri.starts_with(desktop_origin) || !request.from_own_view) return forbidden("origine refusée");
   std::string_view path = request.uri.substr(desktop_origin.size() - 1);
   path = path.substr(0, path.find_first_of("?#"));
@@ -100,7 +100,7 @@ std::variant<DesktopTarget, HttpRefusal> desktop_access(const DesktopRequest& re
     return forbidden("origine refusée");
   }
   if (request.body_length) {
-    if (auto refusal = body_refusal(*request.body_length)) return *refusal;
+    if (auto allowed = body_within_limit(*request.body_length); !allowed) return allowed.take_error();
   }
   return DesktopTarget{std::string(path), std::string(path.substr(5))};
 }

@@ -7,8 +7,8 @@
 #include <optional>
 #include <string>
 #include <string_view>
-#include <variant>
 
+#include "physics/model/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {
@@ -35,7 +35,7 @@ struct HttpRefusal {
 using AnnouncedLength = std::optional<std::uint64_t>;
 
 // Refuses a body of `length` bytes over the limit.
-std::optional<HttpRefusal> body_refusal(std::uint64_t length);
+Result<void, HttpRefusal> body_within_limit(std::uint64_t length);
 
 // The deepest nesting a command's JSON body may have, the body itself
 // counting as the first level. No argument needs more than a handful, and
@@ -47,8 +47,8 @@ inline constexpr int max_body_depth = 64;
 // The arguments of `command` from its body: raw bytes for an octet stream,
 // otherwise a JSON value (an empty body is an empty object). A body nested
 // deeper than `max_body_depth` is refused, naming the argument it was in.
-std::variant<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
-                                                    std::string_view content_type);
+Result<CommandArgs, HttpRefusal> command_args(std::string_view command, std::string_view body,
+                                              std::string_view content_type);
 
 // A request to the loopback browser host, as its headers tell it.
 struct BrowserRequest {
@@ -62,10 +62,10 @@ struct BrowserRequest {
   AnnouncedLength body_length;
 };
 
-struct BrowserAccess {
-  std::optional<HttpRefusal> refusal;
+struct BrowserGrant {
   bool set_cookie = false;  // the token came in the address: later loads carry it as a cookie
 };
+using BrowserAccess = Result<BrowserGrant, HttpRefusal>;
 
 // The browser host's access rule, decided from the headers alone, before any
 // body is read: the Host header names the loopback address and the host's
@@ -92,6 +92,6 @@ struct DesktopTarget {
 // The desktop host's access rule: only its own views, on its own origin; a
 // command only from a page of that origin, under /ipc/. A body that announces
 // no length is bounded by the host as it reads it.
-std::variant<DesktopTarget, HttpRefusal> desktop_access(const DesktopRequest& request);
+Result<DesktopTarget, HttpRefusal> desktop_access(const DesktopRequest& request);
 
 }  // namespace vibrel::shell

@@ -78,9 +78,11 @@ TEST(BrowserAccess, RefusesFromTheHeadersAlone) {
   };
   for (const Case& c : cases) {
     const BrowserAccess access = browser_access(c.request, token, port);
-    EXPECT_EQ(access.refusal, c.refusal) << c.what;
-    if (!c.refusal) {
-      EXPECT_EQ(access.set_cookie, c.set_cookie) << c.what;
+    ASSERT_EQ(access.ok(), !c.refusal) << c.what;
+    if (c.refusal) {
+      EXPECT_EQ(access.reason(), *c.refusal) << c.what;
+    } else {
+      EXPECT_EQ(access->set_cookie, c.set_cookie) << c.what;
     }
   }
 }
@@ -114,20 +116,20 @@ TEST(DesktopAccess, OnlyItsOwnPagesOnItsOwnOrigin) {
   };
   for (const Case& c : cases) {
     const auto target = desktop_access(c.request);
-    ASSERT_EQ(target.index(), c.expected.index()) << c.what;
+    ASSERT_EQ(target.ok(), c.expected.index() == 0) << c.what;
     if (const auto* refusal = std::get_if<HttpRefusal>(&c.expected)) {
-      EXPECT_EQ(std::get<HttpRefusal>(target), *refusal) << c.what;
+      EXPECT_EQ(target.reason(), *refusal) << c.what;
     } else {
       const auto& want = std::get<DesktopTarget>(c.expected);
-      EXPECT_EQ(std::get<DesktopTarget>(target).path, want.path) << c.what;
-      EXPECT_EQ(std::get<DesktopTarget>(target).command, want.command) << c.what;
+      EXPECT_EQ(target->path, want.path) << c.what;
+      EXPECT_EQ(target->command, want.command) << c.what;
     }
   }
 }
 
 TEST(CommandArgs, JsonOrRawBytesByContentType) {
   const auto json_of = [](std::string body, std::string_view type) {
-    return std::get<nlohmann::json>(std::get<CommandArgs>(command_args("update", body, type)));
+    return std::get<nlohmann::json>(command_args("update", body, type).value());
   };
   EXPECT_EQ(json_of(R"({"a":[1,2]})", "application/json"), nlohmann::json::parse(R"({"a":[1,2]})"));
   EXPECT_EQ(json_of("", "application/json"), nlohmann::json::object());
@@ -136,10 +138,10 @@ TEST(CommandArgs, JsonOrRawBytesByContentType) {
 
   const std::string bytes("{\0\xff", 3);
   auto raw = command_args("update", bytes, "application/octet-stream");
-  EXPECT_EQ(std::get<RawBytes>(std::get<CommandArgs>(raw)).data, bytes);
+  EXPECT_EQ(std::get<RawBytes>(raw.value()).data, bytes);
 
   for (const char* unreadable : {"{", "{\"a\":}", "nul", "\xff", "{} {}"}) {
-    EXPECT_EQ(std::get<HttpRefusal>(command_args("update", unreadable, "application/json")),
+    EXPECT_EQ((command_args("update", unreadable, "application/json").reason()),
               (HttpRefusal{400, "corps JSON illisible"}))
         << unreadable;
   }
@@ -172,17 +174,17 @@ TEST(CommandArgs, ABodyNestedDeeperThanTheBoundIsRefusedNamingItsArgument) {
       {"update", R"({"params":{},"extra":)" + objects + "}", "extra"},
   };
   for (const auto& c : cases) {
-    EXPECT_EQ(std::get<HttpRefusal>(command_args(c.command, c.body, "application/json")),
+    EXPECT_EQ(command_args(c.command, c.body, "application/json").reason(),
               (HttpRefusal{400, fmt::format("invalid args `{}` for command `{}`: nested deeper than 64 levels",
                                             c.argument, c.command)}))
         << c.command << " " << c.argument;
   }
-  EXPECT_EQ(std::get<HttpRefusal>(command_args("update", deep, "application/json")),
+  EXPECT_EQ(command_args("update", deep, "application/json").reason(),
             (HttpRefusal{400, "corps JSON imbriqué sur plus de 64 niveaux"}));
   // The body counts as the first level: 64 levels are read, 65 refused.
   const auto nested = [](int levels) { return std::string(levels, '[') + std::string(levels, ']'); };
-  EXPECT_TRUE(std::holds_alternative<CommandArgs>(command_args("update", nested(max_body_depth), "")));
-  EXPECT_TRUE(std::holds_alternative<HttpRefusal>(command_args("update", nested(max_body_depth + 1), "")));
+  EXPECT_TRUE(command_args("update", nested(max_body_depth), "").ok());
+  EXPECT_FALSE(command_args("update", nested(max_body_depth + 1), "").ok());
 }
 
 }  // namespace

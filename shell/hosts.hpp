@@ -1,9 +1,8 @@
 #pragma once
 // The two hosts of the shell. Each runs its event loop on the calling (main)
-// thread and returns only when start-up fails, with the error text.
+// thread and returns only when start-up fails, with why.
 
-#include <string>
-
+#include "physics/model/result.hpp"
 #include "shell/shell.hpp"
 
 namespace vibrel::shell {
@@ -13,11 +12,11 @@ bool desktop_available(int& argc, char**& argv);
 
 // The desktop window with WebKitGTK; ends the process with status 0 once the
 // last window has closed. `automation` lets WebKitWebDriver drive the window.
-std::string run_desktop_host(const Application& app, bool automation);
+Failure run_desktop_host(const Application& app, bool automation);
 
 // The loopback browser host: prints
 // "http://127.0.0.1:PORT/index.html?token=TOKEN" as the first line of
 // standard output and serves until the process is ended.
-std::string run_browser_host(const Application& app);
+Failure run_browser_host(const Application& app);
 
 }  // namespace vibrel::shell

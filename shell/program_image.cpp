@@ -77,14 +77,14 @@ Result<void> rename_over_program(const std::filesystem::path& file, const std::f
   return {};
 }
 
-std::string exec_program(const ProgramImage& image) {
+Failure exec_program(const ProgramImage& image) {
   std::vector<char*> argv;
   for (const auto& a : image.args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
   std::fflush(stdout);
   std::fflush(stderr);
   execv(image.file.c_str(), argv.data());
-  return fmt::format("redémarrage impossible ({}) : {}", image.file.string(), std::strerror(errno));
+  return {fmt::format("redémarrage impossible ({}) : {}", image.file.string(), std::strerror(errno))};
 }
 
 }  // namespace vibrel::shell

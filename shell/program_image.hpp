@@ -31,6 +31,6 @@ Result<std::filesystem::path> write_beside_program(const std::filesystem::path& 
 Result<void> rename_over_program(const std::filesystem::path& file, const std::filesystem::path& program);
 
 // Replaces the process by `image`; returns only on failure, with the reason.
-std::string exec_program(const ProgramImage& image);
+Failure exec_program(const ProgramImage& image);
 
 }  // namespace vibrel::shell

@@ -7,6 +7,9 @@
 #include <functional>
 #include <memory>
 #include <string>
+#include <string_view>
+
+#include "physics/model/result.hpp"
 
 namespace vibrel::shell {
 
@@ -26,7 +29,13 @@ class Reply {
 
   void json(std::string text) const;
   void bytes(std::string data) const;
-  void fail(std::string message) const;
+  // The call rejected: the page's promise fails with the failure's text.
+  void reject(const Failure& failure) const;
+  // A command's outcome: the value's JSON text, or its failure rejecting
+  // the call.
+  void answer(Result<std::string> json) const;
+  // Null once done, or the failure rejecting the call.
+  void answer(const Result<void>& done) const;
   bool answered() const;
 
   // Set by the host once the caller has gone away (the page closed the
@@ -45,5 +54,11 @@ class Reply {
   std::shared_ptr<Channel> channel_;
   std::shared_ptr<std::atomic<bool>> caller_gone_ = std::make_shared<std::atomic<bool>>(false);
 };
+
+// Runs the body of `command`, which answers `reply`. An exception escaping it
+// is an internal fault: the call is still rejected, with one text naming the
+// command, so that the page never waits for it. Exceptions do not cross
+// threads, so every thread that runs a body enters it through here.
+void run_guarded(const Reply& reply, std::string_view command, const std::function<void()>& body);
 
 }  // namespace vibrel::shell

@@ -25,23 +25,12 @@ bool granted(const Application& app, const std::string& window, const std::strin
   return it != app.permissions.end() && it->second.count(command) > 0;
 }
 
-void answer(const Reply& reply, const Result<void>& done) {
-  if (done) {
-    reply.json("null");
-  } else {
-    reply.fail(done.error());
-  }
-}
-
-void close_window(Shell& shell, const Application&, Invocation&& call) {
-  if (auto refusal = shell.close_window(call.window)) return call.reply.fail(*refusal);
-  call.reply.json("null");
-}
+void close_window(Shell& shell, const Application&, Invocation&& call) { call.reply.answer(shell.close_window(call.window)); }
 
 void listen(Shell& shell, const Application&, Invocation&& call) {
   Args args(call);
   std::string event = args.text("event");
-  if (args.failed()) return call.reply.fail(args.error());
+  if (args.failed()) return call.reply.reject(args.failure());
   shell.listen(call.window, event);
   call.reply.json("null");
 }
@@ -49,15 +38,16 @@ void listen(Shell& shell, const Application&, Invocation&& call) {
 // The network work runs on a thread of its own: the main loop keeps drawing.
 void off_main(Invocation&& call, std::function<void(const Reply&)> work) {
   Reply reply = call.reply;
-  if (Result<void> started = run_detached("updater", [reply, work = std::move(work)] { work(reply); }); !started) {
-    reply.fail(started.error());
-  }
+  Result<void> started = run_detached("updater", [reply, command = std::move(call.command), work = std::move(work)] {
+    run_guarded(reply, command, [&] { work(reply); });
+  });
+  if (!started) reply.reject(started.reason());
 }
 
 void check_update(Shell&, const Application& app, Invocation&& call) {
   off_main(std::move(call), [updater = app.updater](const Reply& reply) {
     auto offer = updater->check();
-    if (!offer) return reply.fail(offer.error());
+    if (!offer) return reply.reject(offer.reason());
     if (!*offer) return reply.json("null");
     const UpdateOffer& o = **offer;
     reply.json(nlohmann::json{{"version", o.version},
@@ -93,7 +83,7 @@ void downloading(Shell& shell, const Application& app, Invocation&& call, Downlo
       if (pending > 0) send({{"stage", "chunk"}, {"length", pending}});
       send({{"stage", "end"}});
     };
-    answer(reply, std::invoke(step, *updater, events));
+    reply.answer(std::invoke(step, *updater, events));
   });
 }
 
@@ -106,9 +96,9 @@ void download_and_install(Shell& shell, const Application& app, Invocation&& cal
 }
 
 // A rename beside the program file: quick enough for the main thread.
-void install(Shell&, const Application& app, Invocation&& call) { answer(call.reply, app.updater->install()); }
+void install(Shell&, const Application& app, Invocation&& call) { call.reply.answer(app.updater->install()); }
 
-void restart(Shell&, const Application& app, Invocation&& call) { call.reply.fail(app.updater->restart()); }
+void restart(Shell&, const Application& app, Invocation&& call) { call.reply.reject(app.updater->restart()); }
 
 using ShellCommand = void (*)(Shell&, const Application&, Invocation&&);
 
@@ -129,29 +119,30 @@ bool needs_updater(const std::string& command) {
   return command.starts_with("plugin:updater|") || command == "plugin:process|restart";
 }
 
-}  // namespace
-
-void serve_invocation(Shell& shell, const Application& app, Invocation&& call) {
+// The shell's own commands after the calling window's permission check,
+// everything else to the application.
+void route(Shell& shell, const Application& app, Invocation&& call) {
   if (call.command.starts_with(shell_prefix)) {
     if (!granted(app, call.window, call.command)) {
-      call.reply.fail(fmt::format("{} not allowed on window \"{}\"", call.command, call.window));
-      return;
+      return call.reply.reject({fmt::format("{} not allowed on window \"{}\"", call.command, call.window)});
     }
     auto it = shell_commands().find(call.command);
     if (it == shell_commands().end() || (needs_updater(call.command) && !app.updater)) {
-      call.reply.fail(not_found_text(call.command));
-      return;
+      return call.reply.reject({not_found_text(call.command)});
     }
-    it->second(shell, app, std::move(call));
-    return;
+    return it->second(shell, app, std::move(call));
   }
   Reply reply = call.reply;
   std::string name = call.command;
-  try {
-    if (!app.on_command(shell, std::move(call))) reply.fail(not_found_text(name));
-  } catch (const std::exception& e) {
-    reply.fail(fmt::format("erreur interne : {}", e.what()));
-  }
+  if (!app.on_command(shell, std::move(call))) reply.reject({not_found_text(name)});
+}
+
+}  // namespace
+
+void serve_invocation(Shell& shell, const Application& app, Invocation&& call) {
+  const Reply reply = call.reply;
+  const std::string command = call.command;
+  run_guarded(reply, command, [&] { route(shell, app, std::move(call)); });
 }
 
 }  // namespace vibrel::shell

@@ -29,8 +29,8 @@ void serve_request(Shell& shell, const Application& app, Request&& request) {
   auto decode = [&shell, &app, request = std::move(request)]() mutable {
     auto args = command_args(request.command, request.body, request.content_type);
     request.body_owner.reset();  // the bytes go before the arguments are handed on
-    if (auto* refusal = std::get_if<HttpRefusal>(&args)) return request.reply.fail(std::move(refusal->text));
-    shell.post([&shell, &app, call = Invocation{std::move(request.command), std::get<CommandArgs>(std::move(args)),
+    if (!args) return request.reply.reject({args.take_error().text});
+    shell.post([&shell, &app, call = Invocation{std::move(request.command), std::move(*args),
                                                 std::move(request.window), request.reply}]() mutable {
       serve_invocation(shell, app, std::move(call));
     });
@@ -38,7 +38,7 @@ void serve_request(Shell& shell, const Application& app, Request&& request) {
   try {
     decoding_threads().submit(std::move(decode));
   } catch (const std::system_error& e) {
-    reply.fail(e.what());  // no thread could be started for it
+    reply.reject({e.what()});  // no thread could be started for it
   }
 }
 

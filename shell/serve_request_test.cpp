@@ -5,6 +5,7 @@
 #include <deque>
 #include <future>
 #include <mutex>
+#include <stdexcept>
 #include <thread>
 
 #include "shell/shell.hpp"
@@ -21,10 +22,10 @@ class QueuedShell final : public Shell {
     std::function<void()> task;
   };
 
-  std::optional<Refusal> create_window(const WindowSpec&) override { return std::nullopt; }
+  Result<void> create_window(const WindowSpec&) override { return {}; }
   bool has_window(const std::string&) const override { return false; }
-  std::optional<Refusal> focus_window(const std::string&) override { return std::nullopt; }
-  std::optional<Refusal> close_window(const std::string&) override { return std::nullopt; }
+  Result<void> focus_window(const std::string&) override { return {}; }
+  Result<void> close_window(const std::string&) override { return {}; }
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   std::optional<std::filesystem::path> ask_path(const FileDialog&) override { return std::nullopt; }
@@ -95,6 +96,40 @@ TEST(ServeRequest, DecodesOffTheMainThreadThenRoutesOnIt) {
   EXPECT_EQ(answer.body.kind, ReplyBody::Kind::Error);
   EXPECT_EQ(answer.body.data, "invalid args `params` for command `update`: nested deeper than 64 levels");
   EXPECT_TRUE(deep_bytes.expired());
+}
+
+// Every refusal the routing itself writes, and an internal fault of a command:
+// an exception escaping its body still answers the call, with one text that
+// names the command, and is not taken for an unknown name.
+TEST(ServeInvocation, RefusalsAndAnInternalFaultAnswerWithTheirTexts) {
+  QueuedShell shell;
+  Application app;
+  app.permissions["main"] = {"plugin:event|listen", "plugin:updater|check"};
+  app.on_command = [](Shell&, Invocation&& call) {
+    if (call.command == "explode") throw std::out_of_range("vector::_M_range_check");
+    return false;
+  };
+  struct Case {
+    const char* command;
+    const char* window;
+    const char* text;
+  };
+  const Case cases[] = {
+      {"explode", "main", "erreur interne dans explode : vector::_M_range_check"},
+      {"Update", "main", "Command Update not found"},
+      {"plugin:window|close", "main", "plugin:window|close not allowed on window \"main\""},
+      {"plugin:event|listen", "manual", "plugin:event|listen not allowed on window \"manual\""},
+      {"plugin:updater|check", "main", "Command plugin:updater|check not found"},
+  };
+  for (const Case& c : cases) {
+    std::vector<ReplyBody> seen;
+    serve_invocation(shell, app, Invocation{c.command, nlohmann::json::object(), c.window, Reply([&](ReplyBody b) {
+                                              seen.push_back(std::move(b));
+                                            })});
+    ASSERT_EQ(seen.size(), 1u) << c.command;
+    EXPECT_EQ(seen[0].kind, ReplyBody::Kind::Error) << c.command;
+    EXPECT_EQ(seen[0].data, c.text);
+  }
 }
 
 }  // namespace

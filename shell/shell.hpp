@@ -15,6 +15,7 @@
 #include <string_view>
 #include <vector>
 
+#include "physics/model/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {
@@ -50,20 +51,16 @@ struct FileDialog {
 
 enum class WindowEvent { CloseRequested, Destroyed };
 
-// Why a window operation or the application's start-up did not happen, in
-// the words the page or the log shows. Those operations return
-// `std::optional<Refusal>`: empty when done.
-using Refusal = std::string;
-
 class Shell {
  public:
   virtual ~Shell() = default;
 
-  // Windows, from the main thread only.
-  virtual std::optional<Refusal> create_window(const WindowSpec& spec) = 0;
+  // Windows, from the main thread only. A refusal is in the words the page
+  // shows.
+  virtual Result<void> create_window(const WindowSpec& spec) = 0;
   virtual bool has_window(const std::string& label) const = 0;
-  virtual std::optional<Refusal> focus_window(const std::string& label) = 0;
-  virtual std::optional<Refusal> close_window(const std::string& label) = 0;
+  virtual Result<void> focus_window(const std::string& label) = 0;
+  virtual Result<void> close_window(const std::string& label) = 0;
 
   // From the main thread: from now on the page in `window` receives `event`.
   virtual void listen(const std::string& window, const std::string& event) = 0;
@@ -84,8 +81,8 @@ struct Application {
   // Shell commands (names with the "plugin:" prefix) each window may call.
   std::map<std::string, std::set<std::string>> permissions;
   // Runs once on the main thread before any command is delivered; a failure
-  // stops the start-up.
-  std::function<std::optional<Refusal>(Shell&)> setup;
+  // stops the start-up, its text in the log.
+  std::function<Result<void>(Shell&)> setup;
   std::function<void(Shell&, const std::string& label, WindowEvent)> on_window_event;
   // Returns false, without replying, for a name it does not know.
   std::function<bool(Shell&, Invocation&&)> on_command;

@@ -7,7 +7,7 @@
 
 namespace vibrel::shell {
 
-std::optional<HttpRefusal> ScriptedDialogs::add(std::string_view body) {
+Result<void, HttpRefusal> ScriptedDialogs::add(std::string_view body) {
   auto list = nlohmann::json::parse(body, nullptr, false);
   if (!list.is_array()) return HttpRefusal{400, "tableau JSON attendu"};
   std::lock_guard lock(mutex_);
@@ -18,7 +18,7 @@ std::optional<HttpRefusal> ScriptedDialogs::add(std::string_view body) {
       answers_.emplace_back(std::nullopt);
     }
   }
-  return std::nullopt;
+  return {};
 }
 
 std::optional<std::optional<std::filesystem::path>> ScriptedDialogs::next() {
@@ -29,8 +29,8 @@ std::optional<std::optional<std::filesystem::path>> ScriptedDialogs::next() {
   return answer;
 }
 
-std::variant<std::shared_ptr<Updater>, HttpRefusal> scripted_updater(std::string_view body,
-                                                                     const std::string& current_version) {
+Result<std::shared_ptr<Updater>, HttpRefusal> scripted_updater(std::string_view body,
+                                                               const std::string& current_version) {
   auto script = nlohmann::json::parse(body, nullptr, false);
   if (!script.is_object()) return HttpRefusal{400, "objet JSON attendu"};
   UpdaterSettings settings;

@@ -10,7 +10,6 @@
 #include <mutex>
 #include <optional>
 #include <string_view>
-#include <variant>
 
 #include "shell/host_request.hpp"
 #include "shell/updater.hpp"
@@ -25,7 +24,7 @@ class ScriptedDialogs {
  public:
   // Queues the answers of a JSON array: a text chooses that path, anything
   // else cancels. Refuses a body that is not an array.
-  std::optional<HttpRefusal> add(std::string_view body);
+  Result<void, HttpRefusal> add(std::string_view body);
 
   // The next queued answer (an empty path being a cancel); nullopt when none
   // is queued, and the host asks the user. From any thread.
@@ -40,7 +39,7 @@ class ScriptedDialogs {
 // addresses `endpoints`, its signing key `pubkey`, the test `authority` that
 // signed the server's certificate, and the `program` file to install over and
 // restart, a copy and never the host's own file.
-std::variant<std::shared_ptr<Updater>, HttpRefusal> scripted_updater(std::string_view body,
-                                                                     const std::string& current_version);
+Result<std::shared_ptr<Updater>, HttpRefusal> scripted_updater(std::string_view body,
+                                                               const std::string& current_version);
 
 }  // namespace vibrel::shell

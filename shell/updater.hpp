@@ -79,7 +79,7 @@ class Updater {
   Result<void> download_and_install(const DownloadEvents& events);
 
   // Returns only on failure.
-  std::string restart() const { return exec_program(program_); }
+  Failure restart() const { return exec_program(program_); }
 
   const std::string& current_version() const { return current_version_; }
 

@@ -70,14 +70,14 @@ bool open_data_section(StepCursor& c) {
 }
 
 // One instance statement `#n = NAME(...);` or `#n = (A(...) B(...));`.
-std::optional<Failure> read_instance(StepCursor& c) {
+Result<void> read_instance(StepCursor& c) {
   auto head = next_step_value(c);
   if (!head) return head.take_error();
   if (!head->is(StepValue::Kind::Ref)) {
     return Failure{"instance attendue à l'octet " + std::to_string(c.offset())};
   }
   const std::uint64_t n = head->ref();
-  if (auto error = expect_char(c, '=')) return error;
+  if (auto equals = expect_char(c, '='); !equals) return equals;
   skip_blanks_and_comments(c);
   std::vector<StepValue>& parts = c.stores.parts;
   const std::size_t first_part = parts.size();
@@ -104,21 +104,21 @@ std::optional<Failure> read_instance(StepCursor& c) {
     if (!part) return part.take_error();
     parts.push_back(*part);
   }
-  if (auto error = expect_char(c, ';')) return error;
+  if (auto end = expect_char(c, ';'); !end) return end;
   c.stores.instances.push_back({n, first_part, parts.size() - first_part});
-  return std::nullopt;
+  return {};
 }
 
 // The statements of one section, up to its ENDSEC statement.
-std::optional<Failure> read_section(StepCursor& c) {
+Result<void> read_section(StepCursor& c) {
   while (true) {
     skip_blanks_and_comments(c);
     if (c.at_end()) return Failure{"section DATA non fermée"};
     if (at_keyword(c, "ENDSEC")) {
       skip_statement(c);
-      return std::nullopt;
+      return {};
     }
-    if (auto error = read_instance(c)) return error;
+    if (auto instance = read_instance(c); !instance) return instance;
   }
 }
 
@@ -150,7 +150,7 @@ Result<StepData> parse_step(std::string_view text) {
     }
     if (!open_data_section(c)) continue;
     c.base = c.pos;
-    if (auto error = read_section(c)) return *std::move(error);
+    if (auto section = read_section(c); !section) return section.take_error();
   }
   if (c.stores.instances.empty()) return Failure{"aucune donnée dans le fichier"};
   return StepData(std::move(c.stores));

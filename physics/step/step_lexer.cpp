@@ -124,17 +124,17 @@ StepValue read_keyword(StepCursor& c) {
   return StepValue::of_position(StepValue::Kind::Enum, start, chars.size() - start);
 }
 
-std::optional<Failure> expect_char(StepCursor& c, char ch) {
+Result<void> expect_char(StepCursor& c, char ch) {
   skip_blanks_and_comments(c);
   if (c.at_end() || c.text[c.pos] != ch) {
     return Failure{std::string("« ") + ch + " » attendu à l'octet " + std::to_string(c.offset())};
   }
   ++c.pos;
-  return std::nullopt;
+  return {};
 }
 
 Result<StepValue> read_list(StepCursor& c, const StepValue* name) {
-  if (auto error = expect_char(c, '(')) return *std::move(error);
+  if (auto open = expect_char(c, '('); !open) return open.take_error();
   if (c.depth >= kStepMaxNesting) {
     return Failure{"imbrication de plus de " + std::to_string(kStepMaxNesting) +
                      " listes à l'octet " + std::to_string(c.offset() - 1)};
@@ -181,7 +181,7 @@ Result<StepValue> next_step_value(StepCursor& c) {
   if (first == '.') {
     ++c.pos;
     const StepValue v = read_keyword(c);
-    if (auto error = expect_char(c, '.')) return *std::move(error);
+    if (auto close = expect_char(c, '.'); !close) return close.take_error();
     return v;
   }
   if (first == '(') return read_list(c);

@@ -45,7 +45,7 @@ Result<StepValue> next_step_value(StepCursor& c);
 Result<StepValue> read_list(StepCursor& c, const StepValue* name = nullptr);
 
 // Requires the character `ch` after blanks and comments and steps over it.
-std::optional<Failure> expect_char(StepCursor& c, char ch);
+Result<void> expect_char(StepCursor& c, char ch);
 
 // The run of name bytes (digits, letters, '_' and '!') after blanks and
 // comments, upper-cased and stored as an Enum; empty when none follows.

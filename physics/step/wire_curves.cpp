@@ -21,15 +21,15 @@ constexpr double kSegmentJoinMm = 0.02;
 Failure trim_error() { return Failure{"limite de courbe illisible"}; }
 
 // Spends points on a sampling, or records that the import has run out.
-std::optional<Failure> spend_points(ImportBudget& budget, std::size_t count) {
+Result<void> spend_points(ImportBudget& budget, std::size_t count) {
   if (count > budget.points) {
     budget.exhausted = Failure{std::string("trop de points à échantillonner dans ce fichier (plus de ")
                                    .append(std::to_string(kImportMaxPoints))
                                    .append(")")};
-    return budget.exhausted;
+    return *budget.exhausted;
   }
   budget.points -= count;
-  return std::nullopt;
+  return {};
 }
 
 // A sampling of a basic curve from t0 to t1, and how its points are spaced.
@@ -118,9 +118,9 @@ struct CurvePlan {
   std::size_t points = 0;  // the sum of the sampling counts
 };
 
-std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan);
+Result<void> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan);
 
-std::optional<Failure> plan_composite(WireReading& r, const StepList& params, unsigned depth, CurvePlan& plan) {
+Result<void> plan_composite(WireReading& r, const StepList& params, unsigned depth, CurvePlan& plan) {
   plan.steps.push_back(CurvePlan::Step::OpenComposite);
   const StepValue* segments = param(params, 1);
   if (segments && segments->is(StepValue::Kind::List)) {
@@ -130,21 +130,21 @@ std::optional<Failure> plan_composite(WireReading& r, const StepList& params, un
       if (!segment) return instance_error(s.ref(), "segment attendu");
       if (!is_ref(param(*segment, 2))) return instance_error(s.ref(), "courbe absente");
       plan.steps.push_back(CurvePlan::Step::OpenSegment);
-      if (auto error = plan_curve(r, (*segment)[2].ref(), depth + 1, plan)) return error;
+      if (auto planned = plan_curve(r, (*segment)[2].ref(), depth + 1, plan); !planned) return planned;
       plan.steps.push_back(is_false(param(*segment, 1)) ? CurvePlan::Step::CloseReversedSegment
                                                          : CurvePlan::Step::CloseSegment);
     }
   }
   plan.steps.push_back(CurvePlan::Step::CloseComposite);
-  return std::nullopt;
+  return {};
 }
 
-std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan) {
+Result<void> plan_curve(WireReading& r, std::uint64_t n, unsigned depth, CurvePlan& plan) {
   if (r.budget.resolutions == 0) {
     r.budget.exhausted = Failure{std::string("trop de courbes à lire dans ce fichier (plus de ")
                                      .append(std::to_string(kImportMaxResolutions))
                                      .append(")")};
-    return r.budget.exhausted;
+    return *r.budget.exhausted;
   }
   --r.budget.resolutions;
   if (depth > kWireMaxNesting) return instance_error(n, "courbes imbriquées trop profondément");
@@ -155,11 +155,11 @@ std::optional<Failure> plan_curve(WireReading& r, std::uint64_t n, unsigned dept
   }
   const Result<Sampling>& sampling = leaf_sampling(r, n, *kind);
   if (!sampling) return Failure{sampling.error()};
-  if (auto error = spend_points(r.budget, sampling->spacing.count)) return error;
+  if (auto spent = spend_points(r.budget, sampling->spacing.count); !spent) return spent;
   plan.samplings.push_back(&*sampling);
   plan.steps.push_back(CurvePlan::Step::Sample);
   plan.points += sampling->spacing.count;
-  return std::nullopt;
+  return {};
 }
 
 // Leaves out the first point of a segment, which lies on the last point
@@ -243,7 +243,7 @@ Result<std::vector<Point3>> resolve_curve(const StepContext& context, std::uint6
                                           ImportBudget& budget) {
   WireReading reading{context, budget};
   CurvePlan plan;
-  if (auto error = plan_curve(reading, n, depth, plan)) return *std::move(error);
+  if (auto planned = plan_curve(reading, n, depth, plan); !planned) return planned.take_error();
   return build_curve(plan, n).points;
 }
 
@@ -291,10 +291,10 @@ Result<std::vector<ImportedCurve>> import_wire_curves(std::string_view text) {
       reading.emplace(WireReading{context, budget});
     }
     CurvePlan plan;
-    auto error = plan_curve(*reading, m, 0, plan);
+    auto planned = plan_curve(*reading, m, 0, plan);
     if (budget.exhausted) return *budget.exhausted;
-    if (error) {
-      if (!first_error) first_error = std::move(error);
+    if (!planned) {
+      if (!first_error) first_error = planned.take_error();
       continue;
     }
     ImportedCurve curve = build_curve(plan, m);
