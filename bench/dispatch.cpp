@@ -4,6 +4,7 @@
 #include <benchmark/benchmark.h>
 
 #include <cmath>
+#include <cstdlib>
 #include <future>
 #include <numbers>
 
@@ -15,10 +16,10 @@ namespace {
 
 class BenchShell final : public shell::Shell {
  public:
-  std::optional<shell::Refusal> create_window(const shell::WindowSpec&) override { return std::nullopt; }
+  Result<void> create_window(const shell::WindowSpec&) override { return {}; }
   bool has_window(const std::string&) const override { return false; }
-  std::optional<shell::Refusal> focus_window(const std::string&) override { return std::nullopt; }
-  std::optional<shell::Refusal> close_window(const std::string&) override { return std::nullopt; }
+  Result<void> focus_window(const std::string&) override { return {}; }
+  Result<void> close_window(const std::string&) override { return {}; }
   void listen(const std::string&, const std::string&) override {}
   void emit(const std::string&, const std::string&) override {}
   void post(std::function<void()> task) override { task(); }
@@ -29,11 +30,11 @@ class BenchShell final : public shell::Shell {
 struct BenchHost {
   BenchShell shell;
   std::shared_ptr<App> app = std::make_shared<App>();
-  shell::Application application = make_application(app, build_app_config());
+  shell::Application application = make_application(app, *build_app_config());
 
   BenchHost() {
     app->solve = &solve_params;
-    application.setup(shell);
+    if (!application.setup(shell)) std::abort();
   }
 
   std::string call(const std::string& command, nlohmann::json args) {
