@@ -204,6 +204,13 @@ async function startAccessibilityBus(dir, display, busAddress) {
   return child;
 }
 
+/**
+ * How long a script run in a window may take: a page that fetches several
+ * replies or waits for its figures takes many times longer on a loaded
+ * machine than on an idle one, and the protocol's own default is 30 s.
+ */
+const SCRIPT_MS = 120000;
+
 /** A minimal W3C WebDriver client for one session. */
 class WebDriver {
   constructor(port) {
@@ -211,7 +218,8 @@ class WebDriver {
     this.session = null;
   }
 
-  async call(method, path, body, ms = 30000) {
+  /** A call, given up after `ms`: by default a little after the driver gives up a script. */
+  async call(method, path, body, ms = SCRIPT_MS + 10000) {
     const url = this.session && !path.startsWith('/session') && path !== '/status' ? `${this.base}/session/${this.session}${path}` : `${this.base}${path}`;
     const response = await fetch(url, {
       method,
@@ -225,7 +233,9 @@ class WebDriver {
   }
 
   async start() {
-    const value = await this.call('POST', '/session', { capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { args: ['--automation'] } } } }, 30000);
+    const value = await this.call('POST', '/session', {
+      capabilities: { alwaysMatch: { 'webkitgtk:browserOptions': { args: ['--automation'] }, timeouts: { script: SCRIPT_MS } } },
+    }, 30000);
     this.session = value.sessionId;
     return value;
   }

@@ -22,7 +22,12 @@ async function startRealHost({ cwd } = {}) {
   const child = spawn(BINARY, ['--serve'], { cwd, env: offlineEnv(), stdio: ['ignore', 'pipe', 'inherit'] });
   const lines = createInterface({ input: child.stdout });
   const url = await new Promise((resolve, reject) => {
-    const timer = setTimeout(() => reject(new Error('the browser host printed no address')), 10000);
+    // A loaded machine may take many seconds to start it; one that never
+    // answers is ended, or it would keep the test process alive.
+    const timer = setTimeout(() => {
+      child.kill('SIGKILL');
+      reject(new Error('the browser host printed no address'));
+    }, 60000);
     lines.once('line', (line) => {
       clearTimeout(timer);
       resolve(line.trim());
