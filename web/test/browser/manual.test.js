@@ -6,7 +6,7 @@
 import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
-import { artifactPath, hostAvailable, launchBrowser, startHost, usingStub } from '../support/host.js';
+import { artifactPath, hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
 import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
 import { assertQuietPages, watchConsole } from '../support/page-console.js';
 
@@ -88,10 +88,10 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
   });
 
   test('chapter 1 lists the top bar\'s buttons in the bar\'s own order, left to right', async () => {
-    const main = await browser.newPage({ viewport: { width: 1600, height: 960 } });
-    watchConsole(main);
+    // A page as every test opens it: its update check finds no update, so no
+    // failed check warns on a machine slow enough for it to end in the test.
+    const { page: main } = await openPage(browser, host);
     try {
-      await main.goto(host.url);
       await main.locator('#bar .report button').first().waitFor();
       const bar = await main.$$eval('#bar button', (bs) => bs.filter((b) => b.offsetParent !== null).map((b) => b.getAttribute('aria-label') ?? b.textContent.trim()));
       const text = readFileSync(new URL('../../src/manual/manuel.md', import.meta.url), 'utf8');
