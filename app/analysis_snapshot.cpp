@@ -4,17 +4,17 @@
 #include <array>
 #include <optional>
 
-#include "app/json_writer.hpp"
 #include "app/note_text.hpp"
 #include "app/reply_records.hpp"
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
-#include "physics/model/sound/bode.hpp"
 #include "physics/model/developed_length.hpp"
+#include "physics/model/json_writer.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/length_tuning.hpp"
 #include "physics/model/milling/milled_outlines.hpp"
+#include "physics/model/sound/bode.hpp"
 #include "physics/model/sound/envelope.hpp"
 #include "physics/model/sound/partials.hpp"
 #include "physics/model/sound/synth.hpp"

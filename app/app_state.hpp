@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "app/solve_queue.hpp"
-#include "physics/fem/solve_modes.hpp"
+#include "physics/fem/fe_solution.hpp"
 #include "physics/model/sound/bode.hpp"
 #include "physics/model/sound/motion.hpp"
 #include "physics/model/sound/filters.hpp"

@@ -15,6 +15,7 @@
 #include "app/report/report_chart.hpp"
 #include "app/report/report_sections.hpp"
 #include "app/write_replacing.hpp"
+#include "config/version.hpp"
 #include "physics/model/developed_length.hpp"
 #include "physics/model/sound/bode.hpp"
 #include "physics/model/sound/motion.hpp"
@@ -50,7 +51,7 @@ Report fill_report(const Params& p, const ModelState& state, SnapshotSound&& sou
   const double length = developed_length_mm(p, m);
   std::tie(r.summary.form, r.summary.form_detail) = describe_form(p);
   std::tie(r.summary.section_shape, r.summary.section_detail) = describe_section(p);
-  r.software = std::string(report_software);
+  r.software = std::string(program_software);
   r.summary.fixation = std::string(fixation_display_name(p.fixation));
   r.summary.developed_length_mm = length;
   r.material = material_record(p);

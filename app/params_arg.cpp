@@ -1,6 +1,7 @@
 #include "app/params_arg.hpp"
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include <string_view>
 

@@ -3,7 +3,7 @@
 // position, then the sizes that drive memory and time, which a settings file
 // could otherwise set without bound.
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include <algorithm>
 #include <cstdint>

@@ -4,10 +4,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <fmt/format.h>
+
 #include <cerrno>
 #include <cstring>
 #include <optional>
 #include <string>
+
+#include "physics/model/valid_utf8.hpp"
 
 namespace vibrel {
 
@@ -55,6 +59,16 @@ Result<std::string, ReadFailure> read_regular_file(const std::filesystem::path& 
   }
   ::close(fd);
   return text;
+}
+
+std::string shown_file_name(const std::filesystem::path& path) { return valid_utf8(path.filename().native()); }
+
+Result<std::string> read_chosen_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                     std::string (*too_large)(std::uintmax_t size)) {
+  Result<std::string, ReadFailure> bytes = read_regular_file(path, max_bytes);
+  if (bytes) return std::move(*bytes);
+  const ReadFailure& why = bytes.reason();
+  return Failure{fmt::format("{} : {}", shown_file_name(path), why.too_large ? too_large(why.size) : why.message)};
 }
 
 }  // namespace vibrel

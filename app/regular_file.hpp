@@ -28,4 +28,15 @@ struct ReadFailure {
 // when its size is known, else as soon as the limit is passed.
 Result<std::string, ReadFailure> read_regular_file(const std::filesystem::path& path, std::uintmax_t max_bytes);
 
+// The name a message gives a file the user chose: the path's last component,
+// each byte that starts no valid UTF-8 sequence replaced by U+FFFD.
+std::string shown_file_name(const std::filesystem::path& path);
+
+// The whole of a file the user chose, read as read_regular_file reads it, or
+// the failure as "{name} : {why}" with `name` its shown_file_name: the
+// system's message, kNotARegularFile, or for a file larger than `max_bytes`
+// the text `too_large` gives for the size found.
+Result<std::string> read_chosen_file(const std::filesystem::path& path, std::uintmax_t max_bytes,
+                                     std::string (*too_large)(std::uintmax_t size));
+
 }  // namespace vibrel

@@ -111,9 +111,13 @@ void write_points(JsonWriter& w, const std::vector<Point2>& points) {
   w.end_array();
 }
 
+void write_triple(JsonWriter& w, const Triple& value) {
+  w.begin_array().number(value[0]).number(value[1]).number(value[2]).end_array();
+}
+
 void write_triples(JsonWriter& w, const std::vector<Triple>& values) {
   w.begin_array();
-  for (const Triple& v : values) w.begin_array().number(v[0]).number(v[1]).number(v[2]).end_array();
+  for (const Triple& v : values) write_triple(w, v);
   w.end_array();
 }
 

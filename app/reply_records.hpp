@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "app/json_writer.hpp"
+#include "physics/model/json_writer.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/sound/strike_response.hpp"
@@ -58,8 +58,10 @@ void write_section_props(JsonWriter& w, const SectionProps& sp);
 // `name`, then the seven constants e, rho, nu, alpha, c, k, eta.
 void write_material(JsonWriter& w, std::string_view name, const Fields& f);
 
-// A list of [x, y] points; of [x, y, z] triples.
+// A list of [x, y] points; an [x, y, z] triple (a point in space, or a value
+// per axis); a list of them.
 void write_points(JsonWriter& w, const std::vector<Point2>& points);
+void write_triple(JsonWriter& w, const Triple& value);
 void write_triples(JsonWriter& w, const std::vector<Triple>& values);
 
 }  // namespace vibrel

@@ -6,14 +6,14 @@
 #include <nlohmann/json.hpp>
 
 #include <algorithm>
-#include <memory>
+#include <cstdint>
 #include <string_view>
 #include <type_traits>
 
-#include "app/json_writer.hpp"
 #include "app/params_arg.hpp"
 #include "app/regular_file.hpp"
-#include "config/app_config.hpp"
+#include "config/version.hpp"
+#include "physics/model/json_writer.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -26,10 +26,8 @@ constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
 // file can make as long as the file itself.
 constexpr std::size_t kMaxReasonBytes = 200;
 
-// The last component of the path as text, bytes that are not UTF-8 replaced.
-std::string display_name(const std::filesystem::path& path) {
-  std::unique_ptr<gchar, decltype(&g_free)> valid(g_utf8_make_valid(path.filename().c_str(), -1), &g_free);
-  return valid.get();
+std::string settings_file_too_large(std::uintmax_t size) {
+  return fmt::format("fichier trop grand ({} octets, au plus {})", size, kMaxSettingsFileBytes);
 }
 
 // The reader's message, cut to kMaxReasonBytes, and the place where it
@@ -91,26 +89,19 @@ class ValueReader : public nlohmann::detail::json_sax_dom_parser<nlohmann::json>
 }  // namespace
 
 std::string settings_file_text(const Params& p) {
-  std::string out = "{\n  \"document\": ";
-  out += JsonWriter().string(kDocument).text();
-  out += ",\n  \"software\": ";
-  out += JsonWriter().string("vibrel-app " + build_app_config()->version).text();
-  out += ",\n  \"params\": ";
-  append_params_json(out, p, JsonLayout::Pretty, 1);
-  out += "\n}";
-  return out;
+  JsonWriter w(JsonLayout::Pretty);
+  w.begin_object().key("document").string(kDocument);
+  w.key("software").string(program_software).key("params");
+  write_params(w, p);
+  w.end_object();
+  return w.take();
 }
 
 Result<Params> read_settings_file(const std::filesystem::path& path) {
-  const std::string name = display_name(path);
+  const Result<std::string> file = read_chosen_file(path, kMaxSettingsFileBytes, settings_file_too_large);
+  if (!file) return file.reason();
+  const std::string name = shown_file_name(path);
   const auto fail = [&](const std::string& text) { return Failure{fmt::format("{} : {}", name, text)}; };
-
-  const Result<std::string, ReadFailure> file = read_regular_file(path, kMaxSettingsFileBytes);
-  if (!file) {
-    const ReadFailure& why = file.reason();
-    if (!why.too_large) return fail(why.message);
-    return fail(fmt::format("fichier trop grand ({} octets, au plus {})", why.size, kMaxSettingsFileBytes));
-  }
   if (!g_utf8_validate_len(file->data(), file->size(), nullptr)) {
     return fail("stream did not contain valid UTF-8");
   }

@@ -7,9 +7,11 @@
 #include <algorithm>
 #include <filesystem>
 
+#include "app/ask_file.hpp"
 #include "app/commands.hpp"
 #include "app/regular_file.hpp"
-#include "app/valid_utf8.hpp"
+#include "app/reply_records.hpp"
+#include "physics/model/valid_utf8.hpp"
 #include "physics/step/centre_line_proposals.hpp"
 #include "physics/step/curve_joining.hpp"
 #include "physics/step/solid/revolution_solid.hpp"
@@ -31,23 +33,8 @@ constexpr double kCentreLineStepMm = 0.5;
 constexpr const char* kNoVibrelTail =
     ", ni vibrel tourné dans un solide de révolution (un corps élancé, de section convexe, libre à un bout)";
 
-// The whole file, or "{name} : {why}".
-Result<std::string> read_step_file(const fs::path& path, const std::string& name) {
-  Result<std::string, ReadFailure> bytes = read_regular_file(path, kStepFileMaxBytes);
-  if (bytes) return std::move(*bytes);
-  if (bytes.reason().too_large) {
-    return Failure{fmt::format("{} : fichier trop gros pour une géométrie (plus de {} Mo)", name,
-                               kStepFileMaxBytes >> 20)};
-  }
-  return Failure{fmt::format("{} : {}", name, bytes.reason().message)};
-}
-
-void write_point(JsonWriter& w, const Point3& p) { w.begin_array().number(p[0]).number(p[1]).number(p[2]).end_array(); }
-
-void write_points(JsonWriter& w, const std::vector<Point3>& points) {
-  w.begin_array();
-  for (const Point3& p : points) write_point(w, p);
-  w.end_array();
+std::string step_file_too_large(std::uintmax_t) {
+  return fmt::format("fichier trop gros pour une géométrie (plus de {} Mo)", kStepFileMaxBytes >> 20);
 }
 
 // Every step-th point from the first, then the last when the steps miss it:
@@ -56,8 +43,8 @@ void write_thinned(JsonWriter& w, const std::vector<Point3>& points) {
   const std::size_t n = points.size();
   const std::size_t step = std::max<std::size_t>(1, (n + kReplyCurvePoints - 1) / kReplyCurvePoints);
   w.begin_array();
-  for (std::size_t i = 0; i < n; i += step) write_point(w, points[i]);
-  if (n > 0 && (n - 1) % step != 0) write_point(w, points.back());
+  for (std::size_t i = 0; i < n; i += step) write_triple(w, points[i]);
+  if (n > 0 && (n - 1) % step != 0) write_triple(w, points.back());
   w.end_array();
 }
 
@@ -100,7 +87,7 @@ std::string wire_reply(const std::string& name, const std::vector<ImportedCurve>
 
 void write_side(JsonWriter& w, const RevolutionCentreLine& side) {
   w.begin_object().key("centreline");
-  write_points(w, side.centre_line);
+  write_triples(w, side.centre_line);
   w.key("section").begin_array();
   for (const Point2& p : side.section) w.point(p[0], p[1]);
   w.end_array().end_object();
@@ -136,22 +123,15 @@ Result<std::string> solid_reply(const std::string& name, const std::vector<Revol
 
 void open_step(CommandContext& context, shell::Invocation& call) {
   App& app = *context.app;
-  shell::FileDialog dialog{shell::FileDialog::Kind::Open, "Importer une géométrie",
-                           shell::FileFilter{"Fichier STEP (AP214, AP242)", {"stp", "step", "STP", "STEP"}}, "",
-                           std::nullopt};
-  {
-    std::lock_guard lock(app.last_dir_mutex);
-    dialog.start_folder = app.last_dir;
-  }
-  const std::optional<fs::path> path = context.shell.ask_path(dialog);
+  // The choice moves the next dialog before the file is read, so a file that
+  // fails moves it too.
+  const std::optional<fs::path> path =
+      ask_file(context.shell, app,
+               {shell::FileDialog::Kind::Open, "Importer une géométrie",
+                shell::FileFilter{"Fichier STEP (AP214, AP242)", {"stp", "step", "STP", "STEP"}}, "", std::nullopt});
   if (!path) return call.reply.json("null");
-  {
-    // Before the file is read: a file that fails still moves the next dialog.
-    std::lock_guard lock(app.last_dir_mutex);
-    app.last_dir = path->has_parent_path() ? std::optional(path->parent_path()) : std::nullopt;
-  }
-  const std::string name = valid_utf8(path->filename().native());
-  Result<std::string> bytes = read_step_file(*path, name);
+  const std::string name = shown_file_name(*path);
+  Result<std::string> bytes = read_chosen_file(*path, kStepFileMaxBytes, step_file_too_large);
   if (!bytes) return call.reply.reject(bytes.reason());
   const std::string text = valid_utf8(std::move(*bytes));
 
@@ -190,7 +170,7 @@ void join_step(CommandContext& context, shell::Invocation& call) {
       Result<std::vector<Point3>> line = resample_polyline(*joined, kCentreLineStepMm);
       if (!line) return reply.reject(line.reason());
       JsonWriter w;
-      write_points(w, *line);
+      write_triples(w, *line);
       reply.json(w.take());
     });
   });

@@ -1,6 +1,7 @@
 // Work done for every frame of the user interface: decoding the settings the
 // page sends, building their model, and writing settings back.
 #include <benchmark/benchmark.h>
+#include <nlohmann/json.hpp>
 
 #include "physics/model/build_model.hpp"
 #include "physics/model/params_json.hpp"

@@ -30,12 +30,15 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIB
 cmake --build build -j "$jobs" --target vibrel-sim vibrel_tests
 ctest --test-dir build --output-on-failure -j "$jobs"
 
-# The sanitizer trees, the fuzz target and the benchmarks build in the
-# background at the lowest priority while the page's tests run: those wait on
-# the program and the browser at times, and the builds take the processor
-# time they leave. Only what is run is built in the sanitizer trees: the test
+# The check that every file compiles alone, the sanitizer trees, the fuzz
+# target and the benchmarks build in the background at the lowest priority
+# while the page's tests run: those wait on the program and the browser at
+# times, and the builds take the processor time they leave. Only what is run is built in the sanitizer trees: the test
 # executables, not the program or the benchmarks.
 build_sanitizer_trees() {
+  # Every source and header compiled on its own, syntax only, with its
+  # target's flags: the batches above would hide a missing include.
+  python3 scripts/compile_alone.py build "$jobs"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags" \
     -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
   cmake --build build-asan -j "$jobs" --target vibrel_tests

@@ -18,11 +18,13 @@
 #include <utility>
 
 #include "shell/assets.hpp"
+#include "shell/event_listeners.hpp"
 #include "shell/connection_keeper.hpp"
 #include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/refusals.hpp"
 #include "shell/updater.hpp"
 #ifdef VIBREL_TEST_SEAMS
 #include "shell/test_seams.hpp"
@@ -73,24 +75,24 @@ class BrowserHost final : public Shell {
   }
   bool has_window(const std::string& label) const override { return windows_.count(label) > 0; }
   Result<void> focus_window(const std::string& label) override {
-    if (!has_window(label)) return Result<void>::failure(fmt::format("window not found: {}", label));
+    if (!has_window(label)) return Result<void>::failure(window_not_found_text(label));
     return {};
   }
   Result<void> close_window(const std::string& label) override {
-    if (!has_window(label)) return Result<void>::failure(fmt::format("window not found: {}", label));
+    if (!has_window(label)) return Result<void>::failure(window_not_found_text(label));
     if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::CloseRequested);
     windows_.erase(label);
     if (app_.on_window_event) app_.on_window_event(*this, label, WindowEvent::Destroyed);
     return {};
   }
 
-  void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
+  void listen(const std::string& window, const std::string& event) override { listening_.add(window, event); }
 
   void emit(const std::string& event, const std::string& json_payload) override {
     std::string frame = fmt::format("event: {}\ndata: {}\n\n", event, json_payload);
     post_to_main([this, event, frame = std::move(frame)] {
       for (const auto& [msg, window] : streams_) {
-        if (!listening_.count({window, event})) continue;
+        if (!listening_.listens(window, event)) continue;
         soup_message_body_append(soup_server_message_get_response_body(msg), SOUP_MEMORY_COPY, frame.data(),
                                  frame.size());
         soup_server_message_unpause(msg);
@@ -348,7 +350,7 @@ class BrowserHost final : public Shell {
   std::map<SoupServerMessage*, std::string> streams_;  // event streams, with their window's label
   // Commands being computed, with the flag that tells a computation its caller has gone.
   std::map<SoupServerMessage*, std::shared_ptr<std::atomic<bool>>> callers_;
-  std::set<std::pair<std::string, std::string>> listening_;  // window label, event
+  EventListeners listening_;
 };
 
 }  // namespace

@@ -15,16 +15,17 @@
 #include <cstdlib>
 #include <future>
 #include <map>
-#include <set>
 #include <thread>
 
 #include "config/version.hpp"
 #include "physics/model/result.hpp"
 #include "shell/assets.hpp"
+#include "shell/event_listeners.hpp"
 #include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/refusals.hpp"
 #include "shell/render_node.hpp"
 #include "shell/scheme_stream.hpp"
 #include "shell/window_icons.hpp"
@@ -98,26 +99,26 @@ class DesktopHost final : public Shell {
 
   Result<void> focus_window(const std::string& label) override {
     auto it = windows_.find(label);
-    if (it == windows_.end()) return Result<void>::failure(fmt::format("window not found: {}", label));
+    if (it == windows_.end()) return Result<void>::failure(window_not_found_text(label));
     gtk_window_present(it->second->window);
     return {};
   }
 
   Result<void> close_window(const std::string& label) override {
     auto it = windows_.find(label);
-    if (it == windows_.end()) return Result<void>::failure(fmt::format("window not found: {}", label));
+    if (it == windows_.end()) return Result<void>::failure(window_not_found_text(label));
     gtk_window_close(it->second->window);
     return {};
   }
 
-  void listen(const std::string& window, const std::string& event) override { listening_.emplace(window, event); }
+  void listen(const std::string& window, const std::string& event) override { listening_.add(window, event); }
 
   void emit(const std::string& event, const std::string& json_payload) override {
     std::string script = fmt::format("window.__vibrelEmit && window.__vibrelEmit({}, {});",
                                      nlohmann::json(event).dump(), nlohmann::json(json_payload).dump());
     post_to_main([this, event, script = std::move(script)] {
       for (const auto& [label, w] : windows_) {
-        if (!listening_.count({label, event})) continue;
+        if (!listening_.listens(label, event)) continue;
         webkit_web_view_evaluate_javascript(w->view, script.c_str(), -1, nullptr, nullptr, nullptr, nullptr,
                                             nullptr);
       }
@@ -260,7 +261,7 @@ class DesktopHost final : public Shell {
     DesktopHost* host = w->host;
     std::string label = w->label;
     host->windows_.erase(label);
-    std::erase_if(host->listening_, [&label](const auto& entry) { return entry.first == label; });
+    host->listening_.forget(label);
     delete w;
     if (host->app_.on_window_event) host->app_.on_window_event(*host, label, WindowEvent::Destroyed);
     if (host->windows_.empty()) {
@@ -447,7 +448,7 @@ class DesktopHost final : public Shell {
   WebKitWebContext* context_ = nullptr;
   WebKitSettings* settings_ = nullptr;  // every page's, kept for the life of the process
   std::map<std::string, Window*> windows_;
-  std::set<std::pair<std::string, std::string>> listening_;  // window label, event
+  EventListeners listening_;
 #ifdef VIBREL_TEST_SEAMS
   ScriptedDialogs scripted_dialogs_;
 #endif

@@ -18,4 +18,6 @@ std::string bytes_payload_text(std::string_view command, std::string_view key) {
 
 std::string not_found_text(std::string_view command) { return fmt::format("Command {} not found", command); }
 
+std::string window_not_found_text(std::string_view label) { return fmt::format("window not found: {}", label); }
+
 }  // namespace vibrel::shell

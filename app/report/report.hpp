@@ -10,14 +10,11 @@
 #include <vector>
 
 #include "app/reply_records.hpp"
-#include "config/version.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/sound/strike_response.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {
-
-inline const std::string report_software = "vibrel-app " + std::string(program_version);
 
 struct ReportSummary {
   std::string form, form_detail;             // describe_form

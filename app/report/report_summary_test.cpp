@@ -7,6 +7,7 @@
 #include <limits>
 
 #include "app/report/report.hpp"
+#include "config/version.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -100,7 +101,7 @@ Report fixture_report() {
   Report r;
   r.document = "Rapport de vibrel : géométrie et caractéristiques";
   r.company = "QUIB";
-  r.software = std::string(report_software);
+  r.software = std::string(program_software);
   r.date = "7 mars 2025 à 09:15";
   r.params.form = Form::Imported;
   r.params.imported = {{0, 0, 0}, {10, 0.5, 0}, {20, 2, 0.25}};

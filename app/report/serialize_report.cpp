@@ -1,8 +1,8 @@
 // The report's JSON summary. Its `params` member is written exactly as a
 // settings file writes it, so "Ouvrir" reads a report back.
 
-#include "app/json_writer.hpp"
 #include "app/report/report.hpp"
+#include "physics/model/json_writer.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {
@@ -18,7 +18,8 @@ void write_summary(JsonWriter& w, const ReportSummary& s) {
 
 void write_motion(JsonWriter& w, const ReportMotion& m) {
   w.begin_object().key("impulse_mns").number(m.impulse_mns).key("observed_mm").number(m.observed_mm);
-  w.key("peak_mm").begin_array().number(m.peak_mm[0]).number(m.peak_mm[1]).number(m.peak_mm[2]).end_array();
+  w.key("peak_mm");
+  write_triple(w, m.peak_mm);
   w.key("t_s").numbers(m.t_s).key("min_mm");
   write_triples(w, m.min_mm);
   w.key("max_mm");
@@ -32,9 +33,9 @@ std::string serialize_report(const Report& r) {
   JsonWriter w(JsonLayout::Pretty);
   w.begin_object().key("document").string(r.document).key("company").string(r.company);
   w.key("software").string(r.software).key("date").string(r.date);
-  std::string params;
-  append_params_json(params, r.params, JsonLayout::Pretty, static_cast<int>(w.depth()));
-  w.key("params").raw(params).key("summary");
+  w.key("params");
+  write_params(w, r.params);
+  w.key("summary");
   write_summary(w, r.summary);
   w.key("section").begin_object().key("polygon");
   write_points(w, r.section.polygon);

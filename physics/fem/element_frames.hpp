@@ -1,9 +1,8 @@
 #pragma once
-// The axes of every element. t is the unit chord from the element's first
-// node to its second; n and b are the section axes: an outline point (x, y) in
-// millimetres lies at x·n + y·b (t × n = −b); P and Q are the bending axes,
-// Q along axis 1 of the section (resisted by i1) and P along axis 2
-// (resisted by i2), with t × P = Q.
+// The axes of every element (t, n, b as in element_frame.hpp); P and Q are
+// the bending axes, Q along axis 1 of the section (resisted by i1) and P
+// along axis 2 (resisted by i2), with t × P = Q.
+#include "physics/fem/element_frame.hpp"
 #include "physics/fem/fe_model.hpp"
 
 #include <Eigen/Core>
@@ -11,10 +10,6 @@
 #include <vector>
 
 namespace vibrel {
-
-struct ElementFrame {
-  Point3 t, n, b;
-};
 
 struct ElementFrames {
   std::vector<ElementFrame> frames;

@@ -2,7 +2,7 @@
 // Turns the modes of a finite-element solution into the model's mode rows
 // (label, decay time, share of the strike, whether the mode counts) and, for a
 // curved vibrel, its doublet and view centre.
-#include "physics/fem/solve_modes.hpp"
+#include "physics/fem/fe_solution.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 

@@ -1,15 +1,19 @@
 #include "physics/model/params_json.hpp"
 
-#include <algorithm>
-#include <charconv>
+#include <array>
 #include <cmath>
+#include <cstdint>
+#include <optional>
 #include <string_view>
+#include <vector>
 
 #include <fmt/format.h>
+#include <nlohmann/json.hpp>
 
 #include "physics/model/float32.hpp"
 #include "physics/model/json_number.hpp"
 #include "physics/model/json_value_text.hpp"
+#include "physics/model/json_writer.hpp"
 #include "physics/model/params_fields.hpp"
 
 namespace vibrel {
@@ -34,122 +38,61 @@ void for_each_fields_member(PT& f, Visit&& visit) {
 
 // ---- Writing ----
 
-// Appends JSON text: compact, or pretty with two spaces per level. Numbers are
-// the shortest texts that read back to the same value, in the shorter of
-// plain and exponent notation.
-class TextWriter {
- public:
-  TextWriter(std::string& out, JsonLayout layout, int level)
-      : out_(out), pretty_(layout == JsonLayout::Pretty), level_(std::max(level, 0)) {}
-
-  void put(double v) { floating(v); }
-  void put(float v) { floating(v); }
-  void put(std::uint64_t v) { number(v); }
-  void put(bool v) { out_ += v ? "true" : "false"; }
-  void put(const std::string& v) {
-    // The library's escaping; invalid UTF-8 becomes U+FFFD instead of failing.
-    out_ += json(v).dump(-1, ' ', false, json::error_handler_t::replace);
+// Numbers in the shorter of plain and exponent notation, so that a settings
+// file shows 2e+11 for a modulus and 7850 for a density.
+void put(JsonWriter& w, double v) {
+  if (v == 0 && std::signbit(v)) {
+    w.raw("-0.0");  // "-0" would read back as the integer 0
+  } else {
+    w.number(v, NumberNotation::Shorter);
   }
-  void put(Shape s) { quoted(shape_name(s)); }
-  void put(Form f) { quoted(form_name(f)); }
-  void put(Fixation f) { put(static_cast<std::uint64_t>(f)); }
-  void put(const std::optional<std::uint64_t>& v) {
-    if (v) {
-      put(*v);
-    } else {
-      out_ += "null";
-    }
+}
+void put(JsonWriter& w, float v) {
+  if (v == 0 && std::signbit(v)) {
+    w.raw("-0.0");
+  } else {
+    w.number_f32(v, NumberNotation::Shorter);
   }
-  template <std::size_t N>
-  void put(const std::array<double, N>& a) {
-    array(a.size(), [&](std::size_t i) { put(a[i]); });
+}
+void put(JsonWriter& w, std::uint64_t v) { w.integer(v); }
+void put(JsonWriter& w, bool v) { w.boolean(v); }
+void put(JsonWriter& w, const std::string& v) { w.string(v); }
+void put(JsonWriter& w, Shape s) { w.string(shape_name(s)); }
+void put(JsonWriter& w, Form f) { w.string(form_name(f)); }
+void put(JsonWriter& w, Fixation f) { w.integer(static_cast<std::uint64_t>(f)); }
+void put(JsonWriter& w, const std::optional<std::uint64_t>& v) {
+  if (v) {
+    w.integer(*v);
+  } else {
+    w.null();
   }
-  template <class T>
-  void put(const std::vector<T>& list) {
-    array(list.size(), [&](std::size_t i) { put(list[i]); });
-  }
-  void put(const FilterSetting& f) {
-    array(3, [&](std::size_t i) {
-      if (i == 0) put(f.on);
-      if (i == 1) put(f.cutoff_hz);
-      if (i == 2) put(f.order);
-    });
-  }
-  void put(const Fields& f) {
-    open('{');
-    bool first = true;
-    for_each_fields_member(f, [&](const char* key, double v) { member(first, key, v); });
-    close('}');
-  }
-  void put(const Params& p) {
-    open('{');
-    bool first = true;
-    for_each_params_field(p, [&](const char* key, const auto& v) { member(first, key, v); });
-    close('}');
-  }
-
- private:
-  template <class T>
-  void floating(T v) {
-    if (v == 0 && std::signbit(v)) {
-      out_ += "-0.0";  // "-0" would read back as the integer 0
-    } else {
-      append_json_number(out_, v, NumberNotation::Shorter);
-    }
-  }
-  template <class T>
-  void number(T v) {
-    char buf[32];
-    const auto res = std::to_chars(buf, buf + sizeof buf, v);
-    out_.append(buf, res.ptr);
-  }
-  void quoted(std::string_view s) {  // variant names need no escaping
-    out_ += '"';
-    out_ += s;
-    out_ += '"';
-  }
-  void newline() {
-    if (!pretty_) return;
-    out_ += '\n';
-    out_.append(static_cast<std::size_t>(2 * level_), ' ');
-  }
-  void open(char c) {
-    out_ += c;
-    ++level_;
-  }
-  void close(char c) {
-    --level_;
-    newline();
-    out_ += c;
-  }
-  template <class Each>
-  void array(std::size_t n, Each each) {
-    if (n == 0) {
-      out_ += "[]";
-      return;
-    }
-    open('[');
-    for (std::size_t i = 0; i < n; ++i) {
-      if (i) out_ += ',';
-      newline();
-      each(i);
-    }
-    close(']');
-  }
-  template <class T>
-  void member(bool& first, const char* key, const T& v) {
-    if (!first) out_ += ',';
-    first = false;
-    newline();
-    quoted(key);
-    out_ += pretty_ ? ": " : ":";
-    put(v);
-  }
-
-  std::string& out_;
-  bool pretty_;
-  int level_;
-};
+}
+template <class T>
+void put(JsonWriter& w, const std::vector<T>& list);
+template <std::size_t N>
+void put(JsonWriter& w, const std::array<double, N>& a) {
+  w.begin_array();
+  for (double v : a) put(w, v);
+  w.end_array();
+}
+template <class T>
+void put(JsonWriter& w, const std::vector<T>& list) {
+  w.begin_array();
+  for (const T& v : list) put(w, v);
+  w.end_array();
+}
+void put(JsonWriter& w, const FilterSetting& f) {
+  w.begin_array();
+  put(w, f.on);
+  put(w, f.cutoff_hz);
+  put(w, f.order);
+  w.end_array();
+}
+void put(JsonWriter& w, const Fields& f) {
+  w.begin_object();
+  for_each_fields_member(f, [&](const char* key, double v) { put(w.key(key), v); });
+  w.end_object();
+}
 
 // ---- Reading ----
 
@@ -340,22 +283,22 @@ Read read(const json& v, Fields& out) {
 
 }  // namespace
 
-void append_params_json(std::string& out, const Params& p, JsonLayout layout, int level) {
-  TextWriter(out, layout, level).put(p);
+void write_params(JsonWriter& w, const Params& p) {
+  w.begin_object();
+  for_each_params_field(p, [&](const char* key, const auto& v) { put(w.key(key), v); });
+  w.end_object();
 }
 
 std::string params_compact_text(const Params& p) {
-  std::string out;
-  out.reserve(1536);
-  append_params_json(out, p, JsonLayout::Compact);
-  return out;
+  JsonWriter w;
+  write_params(w, p);
+  return w.take();
 }
 
 std::string params_pretty_text(const Params& p) {
-  std::string out;
-  out.reserve(4096);
-  append_params_json(out, p, JsonLayout::Pretty);
-  return out;
+  JsonWriter w(JsonLayout::Pretty);
+  write_params(w, p);
+  return w.take();
 }
 
 ojson params_to_json(const Params& p) {

@@ -7,22 +7,18 @@
 // infinities as null, which is not read back.
 #include <string>
 
-#include <nlohmann/json.hpp>
+#include <nlohmann/json_fwd.hpp>
 
 #include "physics/model/params.hpp"
 #include "physics/model/result.hpp"
 
 namespace vibrel {
 
-enum class JsonLayout {
-  Compact,  // no white space at all
-  Pretty,   // two spaces per level, one member or element per line, "key": value
-};
+class JsonWriter;
 
-// Appends the record's text to `out`. `level` is the depth at which the record
-// sits in the document being written (1 for the `params` member of a settings
-// file), so that its members are indented one level deeper.
-void append_params_json(std::string& out, const Params& p, JsonLayout layout, int level = 0);
+// Writes the record as the next value of `w`, in the writer's layout and at
+// its depth (the `params` member of a settings file or of the report).
+void write_params(JsonWriter& w, const Params& p);
 
 // The record's text alone, in either layout.
 std::string params_compact_text(const Params& p);

@@ -1,10 +1,13 @@
 #include "physics/model/params_json.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
 #include <cmath>
 #include <functional>
 #include <limits>
+
+#include "physics/model/json_writer.hpp"
 
 namespace vibrel {
 namespace {
@@ -251,9 +254,10 @@ TEST(ParamsJson, Layouts) {
   EXPECT_NE(pretty.find("\n  \"anim_mode\": null,\n"), std::string::npos);
 
   // As the `params` member of a file, every line is one level deeper.
-  std::string file = "{\n  \"params\": ";
-  append_params_json(file, Params{}, JsonLayout::Pretty, 1);
-  file += "\n}";
+  JsonWriter w(JsonLayout::Pretty);
+  w.begin_object().key("params");
+  write_params(w, Params{});
+  const std::string file = w.end_object().take();
   EXPECT_NE(file.find("\n    \"rect\": [\n      3,\n      5\n    ],\n"), std::string::npos);
   EXPECT_TRUE(file.ends_with("\n    \"paused\": false\n  }\n}"));
   const Result<Params> nested = params_from_value(json::parse(file)["params"]);

@@ -1,6 +1,7 @@
 #include "physics/model/solve_fe.hpp"
 
 #include "physics/curve/curve.hpp"
+#include "physics/fem/solve_modes.hpp"
 #include "physics/model/angle.hpp"
 #include "physics/model/key_text.hpp"
 #include "physics/model/milling/milled_sections.hpp"

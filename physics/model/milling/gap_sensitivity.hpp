@@ -9,7 +9,7 @@
 #include <vector>
 
 #include "physics/fem/fe_model.hpp"
-#include "physics/fem/solve_modes.hpp"
+#include "physics/fem/fe_solution.hpp"
 #include "physics/model/params.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/section/polygon_props.hpp"

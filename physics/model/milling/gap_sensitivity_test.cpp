@@ -6,6 +6,7 @@
 #include <optional>
 
 #include "physics/curve/curve.hpp"
+#include "physics/fem/solve_modes.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/dense_doublet_test_support.hpp"
 #include "physics/model/milling/find_doublet.hpp"

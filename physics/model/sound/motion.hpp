@@ -7,7 +7,7 @@
 #include <cstddef>
 #include <vector>
 
-#include "physics/fem/solve_modes.hpp"
+#include "physics/fem/fe_solution.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 

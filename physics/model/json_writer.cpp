@@ -1,9 +1,8 @@
-#include "app/json_writer.hpp"
+#include "physics/model/json_writer.hpp"
 
 #include <fmt/format.h>
 
-#include "app/valid_utf8.hpp"
-#include "physics/model/json_number.hpp"
+#include "physics/model/valid_utf8.hpp"
 
 namespace vibrel {
 
@@ -57,15 +56,15 @@ JsonWriter& JsonWriter::key(std::string_view name) {
   return *this;
 }
 
-JsonWriter& JsonWriter::number(double value) {
+JsonWriter& JsonWriter::number(double value, NumberNotation notation) {
   separate();
-  append_json_number(out_, value, NumberNotation::PlainMidRange);
+  append_json_number(out_, value, notation);
   return *this;
 }
 
-JsonWriter& JsonWriter::number_f32(float value) {
+JsonWriter& JsonWriter::number_f32(float value, NumberNotation notation) {
   separate();
-  append_json_number(out_, value, NumberNotation::PlainMidRange);
+  append_json_number(out_, value, notation);
   return *this;
 }
 
@@ -116,6 +115,8 @@ JsonWriter& JsonWriter::string(std::string_view text) {
     switch (c) {
       case '"': out_ += "\\\""; break;
       case '\\': out_ += "\\\\"; break;
+      case '\b': out_ += "\\b"; break;
+      case '\f': out_ += "\\f"; break;
       case '\n': out_ += "\\n"; break;
       case '\r': out_ += "\\r"; break;
       case '\t': out_ += "\\t"; break;

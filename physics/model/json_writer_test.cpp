@@ -1,7 +1,9 @@
-#include "app/json_writer.hpp"
+#include "physics/model/json_writer.hpp"
 
 #include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <string>
@@ -63,8 +65,10 @@ TEST(JsonWriter, PrettyLayoutMatchesTheIndentedDump) {
 }
 
 // Error texts and paths carry whatever bytes a file name or a system message
-// holds. What comes out must be JSON that a strict parser reads back to the
-// text, with U+FFFD for each byte that starts no valid UTF-8 sequence.
+// holds, and settings texts whatever the page sent. What comes out must be
+// JSON that a strict parser reads back to the text, with U+FFFD for each byte
+// that starts no valid UTF-8 sequence. Replies, settings files and the report
+// all escape here.
 TEST(JsonWriter, StringsAreEscapedIntoValidJson) {
   using namespace std::string_literals;
   struct Case {
@@ -77,9 +81,13 @@ TEST(JsonWriter, StringsAreEscapedIntoValidJson) {
       {"", R"("")", ""},
       {R"(dossier "à part"\réglages.json)", R"("dossier \"à part\"\\réglages.json")", R"(dossier "à part"\réglages.json)"},
       {"ligne\nsuite\r\tfin", R"("ligne\nsuite\r\tfin")", "ligne\nsuite\r\tfin"},
+      {"retour\barrière\fpage", R"("retour\barrière\fpage")", "retour\barrière\fpage"},
       {"a\x01z\x1f\x7f", R"("a\u0001z\u001f)" "\x7f\"", "a\x01z\x1f\x7f"},
       {"nul \0 au milieu"s, R"("nul \u0000 au milieu")", "nul \0 au milieu"s},
       {"é € 𝄞", "\"é € 𝄞\"", "é € 𝄞"},
+      // The line and paragraph separators are valid in a JSON string as
+      // they stand.
+      {"a\u2028b\u2029c", "\"a\u2028b\u2029c\"", "a\u2028b\u2029c"},
       // A lone continuation byte, a byte that never occurs, an overlong
       // slash, a surrogate, and a sequence cut short before a quote and at
       // the end.
@@ -99,6 +107,14 @@ TEST(JsonWriter, StringsAreEscapedIntoValidJson) {
     ASSERT_EQ(read.size(), 1U) << c.json;
     EXPECT_EQ(read.begin().key(), c.read) << c.json;
     EXPECT_EQ(read.begin().value(), c.read) << c.json;
+  }
+  // Every control character, each escaped and read back as itself.
+  for (int c = 0; c < 0x20; ++c) {
+    const std::string text(1, static_cast<char>(c));
+    JsonWriter w;
+    w.string(text);
+    EXPECT_EQ(nlohmann::json::parse(w.text()), text) << w.text();
+    EXPECT_TRUE(std::ranges::none_of(w.text(), [](unsigned char b) { return b < 0x20; })) << c;
   }
 }
 

@@ -1,10 +1,10 @@
 #pragma once
-// Writes compact JSON text straight from the records, once: no intermediate
+// Writes JSON text straight from the records, once: no intermediate
 // tree, so large arrays (spectra, mode shapes, envelopes) cost one pass.
 // A number that is infinite or not a number is written as null; a string that
 // is not valid UTF-8 has each byte that starts no valid sequence replaced by
-// U+FFFD, so that every text written is valid JSON. The pretty
-// layout puts every member and element on its own line, two spaces per level.
+// U+FFFD, so that every text written is valid JSON. The one writer of JSON
+// text: replies, settings files and the report's summary.
 
 #include <cstddef>
 #include <cstdint>
@@ -13,9 +13,14 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/params_json.hpp"
+#include "physics/model/json_number.hpp"
 
 namespace vibrel {
+
+enum class JsonLayout {
+  Compact,  // no white space at all
+  Pretty,   // two spaces per level, one member or element per line, "key": value
+};
 
 class JsonWriter {
  public:
@@ -27,10 +32,10 @@ class JsonWriter {
   JsonWriter& end_array();
   JsonWriter& key(std::string_view name);
 
-  // The shortest text that reads back to the same value, plain from 1e-4 up
-  // to below 1e16; null when not finite.
-  JsonWriter& number(double value);
-  JsonWriter& number_f32(float value);
+  // The shortest text that reads back to the same value, by default plain
+  // from 1e-4 up to below 1e16; null when not finite.
+  JsonWriter& number(double value, NumberNotation notation = NumberNotation::PlainMidRange);
+  JsonWriter& number_f32(float value, NumberNotation notation = NumberNotation::PlainMidRange);
   JsonWriter& integer(std::uint64_t value);
   JsonWriter& signed_integer(std::int64_t value);
   JsonWriter& boolean(bool value);
@@ -43,8 +48,6 @@ class JsonWriter {
   // compact writer wrote, to the array open here: the pieces of a long list
   // can be written apart, on several threads, and joined.
   JsonWriter& elements(std::string_view array);
-  // How many containers are open.
-  std::size_t depth() const { return first_.size(); }
 
   JsonWriter& numbers(std::span<const double> values);
   JsonWriter& point(double x, double y);

@@ -1,6 +1,7 @@
 #pragma once
 // Text from outside (file names, file contents, system messages) made fit for
-// JSON and the page, which take UTF-8 only.
+// JSON and the page, which take UTF-8 only. A NUL byte is a character like
+// any other.
 
 #include <string>
 #include <string_view>

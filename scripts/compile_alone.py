@@ -1,0 +1,142 @@
+#!/usr/bin/env python3
+"""Compiles every source file and every header of the tree on its own.
+
+The trees build their targets in unity batches, where a file that forgets an
+include still compiles when an earlier file of its batch made the include.
+Here each .cpp file, and each .hpp file as the only include of an empty
+file, is checked alone (syntax only: no code is generated) with the flags its
+target compiles it with, read from a tree's compile_commands.json. A header
+without `#pragma once` is a body that its includers expand in a context of
+their own (block_products_body.hpp): it is left to them. A header whose own
+source includes it first is checked by that source's run alone.
+
+Usage: compile_alone.py BUILD_DIR [JOBS]
+"""
+
+import concurrent.futures
+import json
+import os
+import re
+import shlex
+import subprocess
+import sys
+
+# Compiler options that name an output or a dependency file: a syntax-only run
+# writes neither.
+OUTPUT_OPTIONS = {"-o", "-MT", "-MF", "-MQ"}
+DROPPED_OPTIONS = {"-c", "-MD", "-MMD"}
+UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
+
+
+def base_arguments(entry):
+    """The compiler and its options for `entry`, without input or output."""
+    args = entry["arguments"] if "arguments" in entry else shlex.split(entry["command"])
+    kept, skip = [], False
+    for arg in args:
+        if skip:
+            skip = False
+        elif arg in OUTPUT_OPTIONS:
+            skip = True
+        elif arg in DROPPED_OPTIONS or arg == entry["file"]:
+            pass
+        else:
+            kept.append(arg)
+    return kept
+
+
+def sources_and_flags(build_dir, root):
+    """Each source of the tree with the options of the target that builds it:
+    a unity batch stands for the files it includes."""
+    with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
+        entries = json.load(f)
+    sources = {}
+    for entry in entries:
+        path = os.path.join(entry["directory"], entry["file"])
+        args = base_arguments(entry)
+        if "/Unity/unity_" in path:
+            with open(path, encoding="utf-8") as f:
+                included = UNITY_INCLUDE.findall(f.read())
+        else:
+            included = [path]
+        for source in included:
+            source = os.path.realpath(source)
+            # Generated sources (the page's assets, the icons) are not ours.
+            if source.startswith(root + os.sep) and not source.startswith(os.path.realpath(build_dir) + os.sep):
+                sources.setdefault(source, args)
+    return sources
+
+
+def header_flags(header, sources):
+    """The options of a source in the header's folder, or in the nearest folder
+    above it that has one; a test's for a test header."""
+    folder = os.path.dirname(header)
+    wants_test = os.path.basename(header).endswith("_test_support.hpp")
+    while True:
+        here = sorted(s for s in sources if os.path.dirname(s) == folder)
+        if here:
+            tests = [s for s in here if s.endswith("_test.cpp")]
+            others = [s for s in here if not s.endswith("_test.cpp")]
+            pick = (tests or others) if wants_test else (others or tests)
+            return sources[pick[0]]
+        parent = os.path.dirname(folder)
+        if parent == folder:
+            return None
+        folder = parent
+
+
+def checked_by_own_source(header, sources, root):
+    source = header[: -len(".hpp")] + ".cpp"
+    if source not in sources:
+        return False
+    with open(source, encoding="utf-8") as f:
+        first = re.search(r'^#include ([<"])(.+)[>"]', f.read(), re.MULTILINE)
+    return first is not None and first.group(1) == '"' and os.path.join(root, first.group(2)) == header
+
+
+def check(args):
+    result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
+    return result.returncode, result.stdout
+
+
+def main():
+    if len(sys.argv) not in (2, 3):
+        sys.exit(__doc__)
+    build_dir = os.path.realpath(sys.argv[1])
+    jobs = int(sys.argv[2]) if len(sys.argv) == 3 else os.cpu_count()
+    root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
+    sources = sources_and_flags(build_dir, root)
+    listed = subprocess.run(["git", "-C", root, "ls-files", "*.hpp"], stdout=subprocess.PIPE, text=True, check=True)
+    headers = []
+    for header in listed.stdout.split():
+        with open(os.path.join(root, header), encoding="utf-8") as f:
+            if "#pragma once" in f.read():
+                headers.append(os.path.join(root, header))
+
+    runs = {}
+    for source, args in sources.items():
+        runs[source] = args + ["-fsyntax-only", source]
+    for header in headers:
+        if checked_by_own_source(header, sources, root):
+            continue
+        args = header_flags(header, sources)
+        if args is None:
+            print(f"no target compiles a file beside {os.path.relpath(header, root)}", file=sys.stderr)
+            sys.exit(1)
+        # Included from an empty file, so that `#pragma once` is not in the
+        # main file.
+        runs[header] = args + ["-fsyntax-only", "-include", header, "-x", "c++", "/dev/null"]
+
+    failures = 0
+    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        done = {path: pool.submit(check, args) for path, args in sorted(runs.items())}
+        for path, future in done.items():
+            code, output = future.result()
+            if code != 0:
+                failures += 1
+                print(f"FAILED: {os.path.relpath(path, root)}\n{output}", file=sys.stderr)
+    print(f"compiled alone: {len(sources)} sources and {len(headers)} headers, {failures} of them failing")
+    sys.exit(1 if failures else 0)
+
+
+if __name__ == "__main__":
+    main()
