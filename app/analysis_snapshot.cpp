@@ -6,11 +6,11 @@
 
 #include "app/note_text.hpp"
 #include "app/reply_records.hpp"
+#include "base/json_writer.hpp"
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/mode_shape.hpp"
 #include "physics/curve/curve.hpp"
 #include "physics/model/developed_length.hpp"
-#include "physics/model/json_writer.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/length_tuning.hpp"
 #include "physics/model/milling/milled_outlines.hpp"

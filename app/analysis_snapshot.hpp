@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "app/app_state.hpp"
+#include "base/run_parts.hpp"
 #include "physics/model/model.hpp"
-#include "physics/model/run_parts.hpp"
 #include "physics/model/sound/spectrum.hpp"
 
 namespace vibrel {

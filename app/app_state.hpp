@@ -13,8 +13,8 @@
 #include "app/solve_queue.hpp"
 #include "physics/fem/fe_solution.hpp"
 #include "physics/model/sound/bode.hpp"
-#include "physics/model/sound/motion.hpp"
 #include "physics/model/sound/filters.hpp"
+#include "physics/model/sound/motion.hpp"
 #include "physics/model/sound/partial.hpp"
 #include "physics/step/wire_curves.hpp"
 

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/dispatch_command.hpp"
-#include "physics/model/json_writer.hpp"
+#include "base/json_writer.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/sound/partial.hpp"

@@ -8,8 +8,8 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "base/result.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 #include "physics/model/solve_fe.hpp"
 #include "physics/section/outline.hpp"
 #include "physics/step/curve_joining.hpp"

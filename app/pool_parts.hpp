@@ -1,7 +1,7 @@
 #pragma once
 // The parts of one reply spread over the task threads that are idle.
 
-#include "physics/model/run_parts.hpp"
+#include "base/run_parts.hpp"
 #include "shell/task_pool.hpp"
 
 namespace vibrel {

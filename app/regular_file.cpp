@@ -11,7 +11,7 @@
 #include <optional>
 #include <string>
 
-#include "physics/model/valid_utf8.hpp"
+#include "base/valid_utf8.hpp"
 
 namespace vibrel {
 

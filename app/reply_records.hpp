@@ -9,7 +9,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/json_writer.hpp"
+#include "base/json_writer.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
 #include "physics/model/sound/strike_response.hpp"

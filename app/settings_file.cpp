@@ -12,8 +12,8 @@
 
 #include "app/params_arg.hpp"
 #include "app/regular_file.hpp"
+#include "base/json_writer.hpp"
 #include "config/version.hpp"
-#include "physics/model/json_writer.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {

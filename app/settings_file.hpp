@@ -7,8 +7,8 @@
 #include <filesystem>
 #include <string>
 
+#include "base/result.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

@@ -11,7 +11,7 @@
 #include "app/commands.hpp"
 #include "app/regular_file.hpp"
 #include "app/reply_records.hpp"
-#include "physics/model/valid_utf8.hpp"
+#include "base/valid_utf8.hpp"
 #include "physics/step/centre_line_proposals.hpp"
 #include "physics/step/curve_joining.hpp"
 #include "physics/step/solid/revolution_solid.hpp"

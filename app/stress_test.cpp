@@ -9,8 +9,8 @@
 #include <future>
 #include <thread>
 
-#include "app/model_for_params.hpp"
 #include "app/host_test_support.hpp"
+#include "app/model_for_params.hpp"
 
 namespace vibrel {
 namespace {

@@ -16,7 +16,7 @@
 #include <filesystem>
 #include <span>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel {
 

@@ -9,7 +9,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/shell.hpp"
 #include "shell/updater.hpp"
 

@@ -1,6 +1,6 @@
 #include "shell/args.hpp"
 
-#include "physics/model/json_value_text.hpp"
+#include "base/json_value_text.hpp"
 #include "shell/refusals.hpp"
 
 namespace vibrel::shell {

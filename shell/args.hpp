@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {

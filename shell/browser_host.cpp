@@ -18,8 +18,8 @@
 #include <utility>
 
 #include "shell/assets.hpp"
-#include "shell/event_listeners.hpp"
 #include "shell/connection_keeper.hpp"
+#include "shell/event_listeners.hpp"
 #include "shell/host_request.hpp"
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"

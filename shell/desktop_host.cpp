@@ -17,8 +17,8 @@
 #include <map>
 #include <thread>
 
+#include "base/result.hpp"
 #include "config/version.hpp"
-#include "physics/model/result.hpp"
 #include "shell/assets.hpp"
 #include "shell/event_listeners.hpp"
 #include "shell/host_request.hpp"

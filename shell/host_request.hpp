@@ -8,7 +8,7 @@
 #include <string>
 #include <string_view>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {

@@ -2,7 +2,7 @@
 // The two hosts of the shell. Each runs its event loop on the calling (main)
 // thread and returns only when start-up fails, with why.
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/shell.hpp"
 
 namespace vibrel::shell {

@@ -8,7 +8,7 @@
 #include <optional>
 #include <string>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel::shell {
 

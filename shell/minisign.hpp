@@ -11,7 +11,7 @@
 #include <string>
 #include <string_view>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel::shell {
 

@@ -8,7 +8,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel::shell {
 

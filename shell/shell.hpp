@@ -15,7 +15,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/invocation.hpp"
 
 namespace vibrel::shell {

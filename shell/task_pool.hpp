@@ -9,7 +9,7 @@
 #include <functional>
 #include <string>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel::shell {
 

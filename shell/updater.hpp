@@ -16,7 +16,7 @@
 #include <string>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "shell/https_get.hpp"
 #include "shell/program_image.hpp"
 

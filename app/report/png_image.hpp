@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "app/report/pdf_document.hpp"
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel {
 

@@ -10,7 +10,7 @@
 #include "app/report/report_blocks.hpp"
 #include "app/report/report_chart.hpp"
 #include "app/report/report_number.hpp"
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/section/stiffness_rose.hpp"
 
 namespace vibrel {

@@ -2,7 +2,7 @@
 // settings file writes it, so "Ouvrir" reads a report back.
 
 #include "app/report/report.hpp"
-#include "physics/model/json_writer.hpp"
+#include "base/json_writer.hpp"
 #include "physics/model/params_json.hpp"
 
 namespace vibrel {

@@ -11,7 +11,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel {
 

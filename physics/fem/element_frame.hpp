@@ -3,7 +3,7 @@
 // unit chord from the element's first node to its second; n and b are the
 // section axes: an outline point (x, y) in millimetres lies at x·n + y·b
 // (t × n = −b).
-#include "physics/model/point3.hpp"
+#include "base/point3.hpp"
 
 namespace vibrel {
 

@@ -2,9 +2,9 @@
 // The natural modes of a wire as the solver gives them: plain records, free
 // of the matrices that computed them, so that the back end can hold and pass
 // a solution without the linear algebra.
+#include "base/point3.hpp"
 #include "physics/fem/element_frame.hpp"
 #include "physics/fem/family.hpp"
-#include "physics/model/point3.hpp"
 
 #include <array>
 #include <cstdint>

@@ -3,9 +3,9 @@
 #include <cmath>
 #include <vector>
 
+#include "base/angle.hpp"
 #include "physics/fem/element_frames.hpp"
 #include "physics/fem/element_matrices.hpp"
-#include "physics/model/angle.hpp"
 
 namespace vibrel {
 

@@ -1,12 +1,12 @@
 #include "physics/fem/solve_modes.hpp"
 
+#include "base/angle.hpp"
 #include "physics/fem/assembly.hpp"
 #include "physics/fem/element_frames.hpp"
 #include "physics/fem/families.hpp"
 #include "physics/fem/node_frames.hpp"
 #include "physics/fem/skyline_pencil.hpp"
 #include "physics/fem/subspace_eigenpairs.hpp"
-#include "physics/model/angle.hpp"
 
 #include <cmath>
 #include <numeric>

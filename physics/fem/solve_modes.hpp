@@ -2,10 +2,10 @@
 // The natural modes of a wire: frames, assembly under the end conditions,
 // shifted subspace iteration, then frequencies, shapes in global axes and
 // families. Equal models give equal solutions bit for bit.
+#include "base/result.hpp"
 #include "physics/fem/fe_failure.hpp"
 #include "physics/fem/fe_model.hpp"
 #include "physics/fem/fe_solution.hpp"
-#include "physics/model/result.hpp"
 
 #include <cstddef>
 

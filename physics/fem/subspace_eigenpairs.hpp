@@ -5,9 +5,9 @@
 // solved there exactly (Rayleigh-Ritz). See K.-J. Bathe, Finite Element
 // Procedures, section 11.6. The start block comes from a fixed seed, so a
 // solve is reproducible bit for bit.
+#include "base/result.hpp"
 #include "physics/fem/fe_failure.hpp"
 #include "physics/fem/skyline.hpp"
-#include "physics/model/result.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
 #include "physics/model/annotate_fe_modes.hpp"
 
-#include "physics/model/angle.hpp"
-#include "physics/model/count.hpp"
+#include "base/angle.hpp"
+#include "base/count.hpp"
 #include "physics/model/sound/loss_factor.hpp"
 
 #include <fmt/format.h>

@@ -1,6 +1,6 @@
 #include "physics/model/annotate_fe_modes.hpp"
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/solve_fe.hpp"
 

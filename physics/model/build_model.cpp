@@ -4,10 +4,10 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/angle.hpp"
+#include "base/float32.hpp"
 #include "physics/beam/beam_frequency.hpp"
 #include "physics/beam/beta_l.hpp"
-#include "physics/model/angle.hpp"
-#include "physics/model/float32.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/sound/loss_factor.hpp"
 #include "physics/section/polygon_props.hpp"

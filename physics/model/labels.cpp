@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
+#include "base/key_text.hpp"
 #include "physics/curve/curve.hpp"
-#include "physics/model/key_text.hpp"
 
 namespace vibrel {
 

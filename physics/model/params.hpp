@@ -14,7 +14,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/point3.hpp"
+#include "base/point3.hpp"
 
 namespace vibrel {
 

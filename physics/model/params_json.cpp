@@ -10,10 +10,10 @@
 #include <fmt/format.h>
 #include <nlohmann/json.hpp>
 
-#include "physics/model/float32.hpp"
-#include "physics/model/json_number.hpp"
-#include "physics/model/json_value_text.hpp"
-#include "physics/model/json_writer.hpp"
+#include "base/float32.hpp"
+#include "base/json_number.hpp"
+#include "base/json_value_text.hpp"
+#include "base/json_writer.hpp"
 #include "physics/model/params_fields.hpp"
 
 namespace vibrel {

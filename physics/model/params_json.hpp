@@ -9,8 +9,8 @@
 
 #include <nlohmann/json_fwd.hpp>
 
+#include "base/result.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

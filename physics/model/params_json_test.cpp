@@ -7,7 +7,7 @@
 #include <functional>
 #include <limits>
 
-#include "physics/model/json_writer.hpp"
+#include "base/json_writer.hpp"
 
 namespace vibrel {
 namespace {

@@ -1,9 +1,9 @@
 #include "physics/model/solve_fe.hpp"
 
+#include "base/angle.hpp"
+#include "base/key_text.hpp"
 #include "physics/curve/curve.hpp"
 #include "physics/fem/solve_modes.hpp"
-#include "physics/model/angle.hpp"
-#include "physics/model/key_text.hpp"
 #include "physics/model/milling/milled_sections.hpp"
 
 #include <fmt/format.h>

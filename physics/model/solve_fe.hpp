@@ -1,11 +1,11 @@
 #pragma once
 // The finite-element solve of a vibrel's settings, and the key that tells
 // when it must be solved again.
+#include "base/result.hpp"
 #include "physics/fem/fe_failure.hpp"
 #include "physics/fem/fe_solution.hpp"
 #include "physics/model/model.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 #include <cstddef>
 #include <cstdint>

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 
 namespace vibrel {
 

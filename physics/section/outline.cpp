@@ -4,7 +4,7 @@
 #include <cmath>
 #include <numbers>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 
 namespace vibrel {
 

@@ -3,7 +3,7 @@
 #include <cmath>
 #include <initializer_list>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {

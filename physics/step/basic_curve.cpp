@@ -7,8 +7,8 @@
 #include <span>
 #include <string>
 
-#include "physics/model/angle.hpp"
-#include "physics/model/count.hpp"
+#include "base/angle.hpp"
+#include "base/count.hpp"
 #include "physics/step/instance_error.hpp"
 
 namespace vibrel {

@@ -6,7 +6,7 @@
 #include <cstdint>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace vibrel {

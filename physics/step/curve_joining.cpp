@@ -8,7 +8,7 @@
 #include <string>
 #include <unordered_map>
 
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 
 namespace vibrel {
 namespace {

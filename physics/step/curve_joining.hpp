@@ -5,8 +5,8 @@
 #include <optional>
 #include <vector>
 
+#include "base/result.hpp"
 #include "physics/step/polyline.hpp"
-#include "physics/model/result.hpp"
 #include "physics/step/wire_curves.hpp"
 
 namespace vibrel {

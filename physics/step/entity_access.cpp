@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 #include "physics/step/instance_error.hpp"
 
 namespace vibrel {

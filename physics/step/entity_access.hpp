@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/point3.hpp"
-#include "physics/model/result.hpp"
+#include "base/point3.hpp"
+#include "base/result.hpp"
 #include "physics/step/step_data.hpp"
 
 namespace vibrel {

@@ -4,8 +4,8 @@
 // every DATA section is kept, whatever its type.
 #include <string_view>
 
+#include "base/result.hpp"
 #include "physics/step/step_data.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

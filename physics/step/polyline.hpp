@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "physics/model/point3.hpp"
+#include "base/point3.hpp"
 
 namespace vibrel {
 

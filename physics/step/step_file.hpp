@@ -3,7 +3,7 @@
 // units, and the length unit of each representation's geometry.
 #include <string_view>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "physics/step/entity_access.hpp"
 #include "physics/step/representation_units.hpp"
 

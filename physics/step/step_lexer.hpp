@@ -7,8 +7,8 @@
 #include <string_view>
 #include <vector>
 
+#include "base/result.hpp"
 #include "physics/step/step_data.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

@@ -4,8 +4,8 @@
 #include <cstdint>
 #include <optional>
 
+#include "base/result.hpp"
 #include "physics/step/step_data.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

@@ -8,7 +8,7 @@
 #include <unordered_set>
 #include <vector>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/step/instance_error.hpp"
 #include "physics/step/polyline.hpp"
 #include "physics/step/step_file.hpp"

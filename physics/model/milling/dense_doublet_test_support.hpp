@@ -5,9 +5,9 @@
 #include <array>
 #include <vector>
 
+#include "base/angle.hpp"
 #include "physics/curve/curve.hpp"
 #include "physics/fem/dense_reference_test_support.hpp"
-#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/milled_sections.hpp"

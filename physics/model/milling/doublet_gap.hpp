@@ -5,10 +5,10 @@
 // the gap is simply the spacing at those two places, never negative.
 #include <cstddef>
 
+#include "base/result.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/solve_tally.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

@@ -4,9 +4,9 @@
 // must be neighbours in frequency so that no third mode lies between them.
 #include <cstddef>
 
+#include "base/result.hpp"
 #include "physics/model/milling/solve_tally.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

@@ -7,7 +7,7 @@
 #include <functional>
 #include <string>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 
 namespace vibrel {
 

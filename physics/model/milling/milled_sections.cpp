@@ -1,6 +1,6 @@
 #include "physics/model/milling/milled_sections.hpp"
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/model/milling/cutter_depth.hpp"
 #include "physics/section/cut_polygon.hpp"
 

@@ -9,10 +9,10 @@
 
 #include <fmt/format.h>
 
+#include "base/angle.hpp"
 #include "physics/curve/curve.hpp"
 #include "physics/fem/fe_model.hpp"
 #include "physics/fem/solve_modes.hpp"
-#include "physics/model/angle.hpp"
 #include "physics/model/build_model.hpp"
 #include "physics/model/milling/doublet_gap.hpp"
 #include "physics/model/milling/gap_search.hpp"

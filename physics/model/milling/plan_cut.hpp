@@ -3,10 +3,10 @@
 // the doublet of a curved vibrel to unison, or as close to it as one cut can.
 #include <array>
 
+#include "base/result.hpp"
 #include "physics/model/milling/find_doublet.hpp"
 #include "physics/model/milling/solve_tally.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

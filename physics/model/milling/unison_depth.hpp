@@ -2,9 +2,9 @@
 // Depth to unison: with the cut position, pass length, cutter and cutting
 // direction the user set, the depth at which the doublet of a curved vibrel
 // comes closest to unison, and the gap that remains there.
+#include "base/result.hpp"
 #include "physics/model/milling/solve_tally.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

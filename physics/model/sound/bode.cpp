@@ -8,8 +8,8 @@
 
 #include <fmt/format.h>
 
-#include "physics/model/angle.hpp"
-#include "physics/model/key_text.hpp"
+#include "base/angle.hpp"
+#include "base/key_text.hpp"
 
 namespace vibrel {
 namespace {

@@ -4,9 +4,9 @@
 #include <cmath>
 #include <numbers>
 
+#include "base/count.hpp"
+#include "base/point3.hpp"
 #include "physics/curve/curve.hpp"
-#include "physics/model/count.hpp"
-#include "physics/model/point3.hpp"
 #include "physics/model/sound/motion_steps.hpp"
 
 namespace vibrel {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "physics/model/key_text.hpp"
+#include "base/key_text.hpp"
 #include "physics/model/labels.hpp"
 #include "physics/model/sound/filters.hpp"
 

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <vector>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/model/build_model.hpp"
 
 namespace vibrel {

@@ -7,7 +7,7 @@
 #include <complex>
 #include <numbers>
 
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 #include "physics/model/sound/fft.hpp"
 #include "physics/model/sound/synth.hpp"
 

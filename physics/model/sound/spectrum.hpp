@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "physics/model/run_parts.hpp"
+#include "base/run_parts.hpp"
 #include "physics/model/sound/fft.hpp"
 #include "physics/model/sound/partial.hpp"
 

@@ -7,7 +7,7 @@
 #include <numbers>
 #include <vector>
 
-#include "physics/model/run_parts_test_support.hpp"
+#include "base/run_parts_test_support.hpp"
 #include "physics/model/sound/synth.hpp"
 
 namespace vibrel {

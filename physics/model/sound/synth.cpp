@@ -6,7 +6,7 @@
 
 #include <Eigen/Core>
 
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 #include "physics/model/sound/butterworth.hpp"
 #include "physics/model/sound/rotor_lanes.hpp"
 

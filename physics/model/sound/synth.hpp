@@ -5,7 +5,7 @@
 #include <span>
 #include <vector>
 
-#include "physics/model/run_parts.hpp"
+#include "base/run_parts.hpp"
 #include "physics/model/sound/filters.hpp"
 #include "physics/model/sound/partial.hpp"
 #include "physics/model/sound/sound_rate.hpp"

@@ -8,7 +8,7 @@
 #include <numbers>
 #include <vector>
 
-#include "physics/model/run_parts_test_support.hpp"
+#include "base/run_parts_test_support.hpp"
 
 namespace vibrel {
 namespace {

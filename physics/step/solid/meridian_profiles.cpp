@@ -9,8 +9,8 @@
 
 #include <fmt/format.h>
 
-#include "physics/model/angle.hpp"
-#include "physics/model/count.hpp"
+#include "base/angle.hpp"
+#include "base/count.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {

@@ -5,7 +5,7 @@
 
 #include <fmt/format.h>
 
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 #include "physics/section/polygon_props.hpp"
 
 namespace vibrel {

@@ -11,10 +11,10 @@
 #include <cstddef>
 #include <vector>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
+#include "base/point3.hpp"
+#include "base/result.hpp"
 #include "physics/model/params.hpp"
-#include "physics/model/point3.hpp"
-#include "physics/model/result.hpp"
 
 namespace vibrel {
 

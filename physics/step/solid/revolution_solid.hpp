@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/result.hpp"
+#include "base/result.hpp"
 #include "physics/step/solid/revolution_candidate.hpp"
 
 namespace vibrel {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <cmath>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 #include "physics/step/basic_curve.hpp"
 
 namespace vibrel {

@@ -11,7 +11,7 @@
 
 #include <fmt/format.h>
 
-#include "physics/model/angle.hpp"
+#include "base/angle.hpp"
 
 namespace vibrel::step_test {
 

@@ -1,4 +1,4 @@
-#include "physics/model/valid_utf8.hpp"
+#include "base/valid_utf8.hpp"
 
 namespace vibrel {
 

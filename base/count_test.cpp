@@ -1,4 +1,4 @@
-#include "physics/model/count.hpp"
+#include "base/count.hpp"
 
 #include <gtest/gtest.h>
 

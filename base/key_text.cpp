@@ -1,4 +1,4 @@
-#include "physics/model/key_text.hpp"
+#include "base/key_text.hpp"
 
 #include <fmt/format.h>
 

@@ -13,7 +13,7 @@
 #include <string_view>
 #include <vector>
 
-#include "physics/model/json_number.hpp"
+#include "base/json_number.hpp"
 
 namespace vibrel {
 

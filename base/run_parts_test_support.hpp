@@ -4,7 +4,7 @@
 #include <thread>
 #include <vector>
 
-#include "physics/model/run_parts.hpp"
+#include "base/run_parts.hpp"
 
 namespace vibrel {
 

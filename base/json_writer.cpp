@@ -1,8 +1,8 @@
-#include "physics/model/json_writer.hpp"
+#include "base/json_writer.hpp"
 
 #include <fmt/format.h>
 
-#include "physics/model/valid_utf8.hpp"
+#include "base/valid_utf8.hpp"
 
 namespace vibrel {
 

@@ -1,4 +1,4 @@
-#include "physics/model/run_parts.hpp"
+#include "base/run_parts.hpp"
 
 namespace vibrel {
 

@@ -1,4 +1,4 @@
-#include "physics/model/json_number.hpp"
+#include "base/json_number.hpp"
 
 #include <gtest/gtest.h>
 

@@ -1,4 +1,4 @@
-#include "physics/model/json_value_text.hpp"
+#include "base/json_value_text.hpp"
 
 #include <gtest/gtest.h>
 

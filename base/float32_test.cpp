@@ -1,4 +1,4 @@
-#include "physics/model/float32.hpp"
+#include "base/float32.hpp"
 
 #include <gtest/gtest.h>
 
