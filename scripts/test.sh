@@ -33,8 +33,9 @@ ctest --test-dir build --output-on-failure -j "$jobs"
 # The check that every file compiles alone, the sanitizer trees, the fuzz
 # target and the benchmarks build in the background at the lowest priority
 # while the page's tests run: those wait on the program and the browser at
-# times, and the builds take the processor time they leave. Only what is run is built in the sanitizer trees: the test
-# executables, not the program or the benchmarks.
+# times, and the builds take the processor time they leave. Only what is run
+# is built in the sanitizer trees: the test executables, not the program or
+# the benchmarks.
 build_sanitizer_trees() {
   # Every source and header compiled on its own, syntax only, with its
   # target's flags: the batches above would hide a missing include.
