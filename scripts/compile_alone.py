@@ -8,7 +8,9 @@ file, is checked alone (syntax only: no code is generated) with the flags its
 target compiles it with, read from a tree's compile_commands.json. A header
 without `#pragma once` is a body that its includers expand in a context of
 their own (block_products_body.hpp): it is left to them. A header whose own
-source includes it first is checked by that source's run alone.
+source includes it first is checked by that source's run alone. A source
+that the tree builds outside any batch, or first in its batch, is already
+compiled alone by the tree's own build.
 
 Usage: compile_alone.py BUILD_DIR [JOBS]
 """
@@ -46,10 +48,13 @@ def base_arguments(entry):
 
 def sources_and_flags(build_dir, root):
     """Each source of the tree with the options of the target that builds it:
-    a unity batch stands for the files it includes."""
+    a unity batch stands for the files it includes. The second set holds the
+    sources that the tree's own build already compiles alone: those of no
+    batch, and the first of each batch, which nothing precedes."""
     with open(os.path.join(build_dir, "compile_commands.json"), encoding="utf-8") as f:
         entries = json.load(f)
     sources = {}
+    compiled_alone = set()
     for entry in entries:
         path = os.path.join(entry["directory"], entry["file"])
         args = base_arguments(entry)
@@ -58,12 +63,14 @@ def sources_and_flags(build_dir, root):
                 included = UNITY_INCLUDE.findall(f.read())
         else:
             included = [path]
-        for source in included:
+        for position, source in enumerate(included):
             source = os.path.realpath(source)
             # Generated sources (the page's assets, the icons) are not ours.
             if source.startswith(root + os.sep) and not source.startswith(os.path.realpath(build_dir) + os.sep):
                 sources.setdefault(source, args)
-    return sources
+                if position == 0:
+                    compiled_alone.add(source)
+    return sources, compiled_alone
 
 
 def header_flags(header, sources):
@@ -104,7 +111,7 @@ def main():
     build_dir = os.path.realpath(sys.argv[1])
     jobs = int(sys.argv[2]) if len(sys.argv) == 3 else os.cpu_count()
     root = os.path.realpath(os.path.join(os.path.dirname(__file__), ".."))
-    sources = sources_and_flags(build_dir, root)
+    sources, compiled_alone = sources_and_flags(build_dir, root)
     listed = subprocess.run(["git", "-C", root, "ls-files", "*.hpp"], stdout=subprocess.PIPE, text=True, check=True)
     headers = []
     for header in listed.stdout.split():
@@ -114,7 +121,8 @@ def main():
 
     runs = {}
     for source, args in sources.items():
-        runs[source] = args + ["-fsyntax-only", source]
+        if source not in compiled_alone:
+            runs[source] = args + ["-fsyntax-only", source]
     for header in headers:
         if checked_by_own_source(header, sources, root):
             continue
@@ -134,7 +142,7 @@ def main():
             if code != 0:
                 failures += 1
                 print(f"FAILED: {os.path.relpath(path, root)}\n{output}", file=sys.stderr)
-    print(f"compiled alone: {len(sources)} sources and {len(headers)} headers, {failures} of them failing")
+    print(f"compiled alone: {len(runs)} sources and headers, {failures} of them failing")
     sys.exit(1 if failures else 0)
 
 
