@@ -312,7 +312,7 @@ void ConnectionKeeper::sweep() {
   const auto now = Clock::now();
   for (auto it = connections_.begin(); it != connections_.end();) {
     Connection& c = it->second;
-    if (c.shut && now - *c.shut >= (c.taken ? std::chrono::milliseconds(answer_linger) : shut_grace)) {
+    if (c.shut && now - *c.shut >= (c.taken ? answer_linger : shut_grace)) {
       it = forget(it);
       continue;
     }
