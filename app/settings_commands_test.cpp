@@ -2,9 +2,13 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <fcntl.h>
 #include <sys/stat.h>
 
+#include <algorithm>
+#include <cerrno>
 #include <cmath>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
@@ -389,6 +393,118 @@ TEST(SettingsCommands, SavingRespectsTheFileItReplaces) {
   EXPECT_TRUE(fs::is_symlink(temp.path / "lien.json"));
   EXPECT_EQ(read_file(temp.path / "prive.json"), settings_file_text(Params{}));
   EXPECT_EQ(fs::status(temp.path / "prive.json").permissions(), fs::perms(0600));
+}
+
+// A disk of its own, a small ext4 file system mounted through a loop device,
+// so that a save meets a really full disk. Only root can mount one; where it
+// cannot, `why_not` says why.
+class SmallDisk {
+ public:
+  explicit SmallDisk(const fs::path& folder) : image_(folder / "disque.img"), root_(folder / "disque") {
+    if (!testing::running_as_root()) {
+      why_not = "only root can mount a disk image";
+      return;
+    }
+    fs::create_directories(root_);
+    write_file(image_, "");
+    fs::resize_file(image_, std::uintmax_t{4} << 20);
+    // No blocks kept for root: the ordinary user may fill it all.
+    if (!run(fmt::format("mkfs.ext4 -q -F -m 0 '{}'", image_.string())) ||
+        !run(fmt::format("mount -o loop '{}' '{}'", image_.string(), root_.string()))) {
+      why_not = "no ext4 image could be made and mounted through a loop device here";
+      return;
+    }
+    mounted_ = true;
+    testing::give_to_ordinary_user(root_);
+  }
+  ~SmallDisk() {
+    if (mounted_) run(fmt::format("umount '{}'", root_.string()));
+  }
+  SmallDisk(const SmallDisk&) = delete;
+  SmallDisk& operator=(const SmallDisk&) = delete;
+
+  const fs::path& root() const { return root_; }
+
+  // Fills the disk with a file of its own until about `left` bytes are free.
+  void fill_leaving(off_t left) const {
+    const fs::path filler = root_ / "plein";
+    const int fd = ::open(filler.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    ASSERT_GE(fd, 0);
+    const std::string block(65536, 'x');
+    off_t size = 0;
+    for (ssize_t n; (n = ::write(fd, block.data(), block.size())) > 0;) size += n;
+    ASSERT_EQ(errno, ENOSPC);
+    ASSERT_EQ(::ftruncate(fd, std::max<off_t>(size - left, 0)), 0);
+    ASSERT_EQ(::fsync(fd), 0);
+    ::close(fd);
+  }
+
+  std::string why_not;
+
+ private:
+  static bool run(const std::string& command) { return std::system((command + " >/dev/null 2>&1").c_str()) == 0; }
+
+  fs::path image_;
+  fs::path root_;
+  bool mounted_ = false;
+};
+
+// A save that needs more room than the disk has left fails with the system's
+// message and leaves the file it was to replace as it was, whether it is
+// replaced through a hidden file (a folder the user may write) or written in
+// place (a read-only folder), and nothing beside it.
+TEST(SettingsCommands, ASaveThatFillsTheDiskLeavesTheOldFileWhole) {
+  TempFolder temp{"settings"};
+  testing::give_to_ordinary_user(temp.path);
+  SmallDisk disk(temp.path);
+  if (!disk.why_not.empty()) GTEST_SKIP() << disk.why_not;
+  TestHost host;
+  Params large;
+  large.form = Form::Imported;
+  for (int i = 0; i < 40000; ++i) large.imported.push_back({0.01 * i, 1e-3 * std::sin(0.001 * i), 0.1 / 3});
+  const std::string old_text = settings_file_text(Params{});
+  const fs::path folders[] = {disk.root() / "ecriture", disk.root() / "lecture"};
+  for (const fs::path& folder : folders) {
+    fs::create_directory(folder);
+    write_file(folder / "r.json", old_text);
+    testing::give_to_ordinary_user(folder);
+    testing::give_to_ordinary_user(folder / "r.json");
+  }
+  fs::permissions(disk.root() / "lecture", fs::perms(0555));
+  disk.fill_leaving(200 << 10);
+  for (const fs::path& folder : folders) {
+    Answer saved;
+    {
+      testing::AsOrdinaryUser as_user;
+      saved = save(host, large, folder / "r.json");
+    }
+    ASSERT_TRUE(saved.ok()) << folder;
+    EXPECT_EQ(json::parse(saved.body.data), "échec : No space left on device") << folder;
+    const std::string kept = read_file(folder / "r.json");
+    EXPECT_EQ(kept.size(), old_text.size()) << folder;
+    EXPECT_TRUE(kept == old_text) << folder;
+    std::vector<fs::path> left;
+    for (const auto& entry : fs::directory_iterator(folder)) left.push_back(entry.path().filename());
+    EXPECT_EQ(left, std::vector<fs::path>{"r.json"}) << folder;
+  }
+}
+
+// The hidden file a save goes through is named after the chosen file: a name
+// as long as the system allows still saves, new and over itself.
+TEST(SettingsCommands, ALongNameSavesNewAndOverItself) {
+  TempFolder temp{"settings"};
+  TestHost host;
+  const fs::path file = temp.path / (std::string(245, 'a') + ".json");
+  ASSERT_EQ(file.filename().string().size(), 250u);
+  for (const double length : {60.0, 90.0}) {
+    Params p;
+    p.length_mm = length;
+    const Answer saved = save(host, p, file);
+    ASSERT_TRUE(saved.ok());
+    EXPECT_EQ(json::parse(saved.body.data), file.string()) << length;
+    EXPECT_EQ(read_file(file), settings_file_text(p)) << length;
+  }
+  EXPECT_EQ(std::distance(fs::directory_iterator(temp.path), fs::directory_iterator()), 1);
 }
 
 // A file name is any bytes on Linux: the path saved to comes back as JSON the

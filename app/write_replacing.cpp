@@ -6,12 +6,15 @@
 
 #include <fmt/format.h>
 
+#include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <cstdio>
 #include <cstring>
 #include <optional>
 #include <random>
 #include <string>
+#include <vector>
 
 #include "app/regular_file.hpp"
 
@@ -47,10 +50,12 @@ fs::path folder_of(const fs::path& file) {
   return folder.empty() ? fs::path(".") : folder;
 }
 
-Result<void> write_all(int fd, std::span<const std::byte> bytes) {
+// All of `bytes` from the start of the file; a write that makes no progress
+// is a full disk.
+Result<void> write_from_start(int fd, std::span<const std::byte> bytes) {
   std::size_t done = 0;
   while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    const ssize_t n = ::pwrite(fd, bytes.data() + done, bytes.size() - done, static_cast<off_t>(done));
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) return system_failure(n < 0 ? errno : ENOSPC);
     done += static_cast<std::size_t>(n);
@@ -58,18 +63,47 @@ Result<void> write_all(int fd, std::span<const std::byte> bytes) {
   return {};
 }
 
+// The file's first `count` bytes, or fewer if it ends before.
+Result<std::vector<std::byte>> read_from_start(int fd, std::size_t count) {
+  std::vector<std::byte> bytes(count);
+  std::size_t done = 0;
+  while (done < count) {
+    const ssize_t n = ::pread(fd, bytes.data() + done, count - done, static_cast<off_t>(done));
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) return system_failure(errno);
+    if (n == 0) break;
+    done += static_cast<std::size_t>(n);
+  }
+  bytes.resize(done);
+  return bytes;
+}
+
 // A new hidden file ".{name}.{random}" beside `file`, created with 0666 less
-// the umask as any new file is; or the system's errno.
+// the umask as any new file is; or the system's errno. A long name is cut
+// (at a character's start) so that the hidden name fits the folder's limit
+// whatever the name's own length.
 struct HiddenFile {
   int fd = -1;
   fs::path path;
 };
 
+std::string hidden_name_part(const fs::path& file) {
+  constexpr std::size_t kDotsAndRandom = 1 + 1 + 6;
+  const long limit = ::pathconf(folder_of(file).c_str(), _PC_NAME_MAX);
+  const std::size_t room = (limit > 0 ? static_cast<std::size_t>(limit) : NAME_MAX) - kDotsAndRandom;
+  std::string name = file.filename().string();
+  if (name.size() <= room) return name;
+  std::size_t cut = room;
+  while (cut > 0 && (static_cast<unsigned char>(name[cut]) & 0xC0) == 0x80) --cut;
+  name.resize(cut);
+  return name;
+}
+
 std::optional<HiddenFile> create_hidden(const fs::path& file, int& error) {
   thread_local std::mt19937_64 random{std::random_device{}()};
+  const std::string name = hidden_name_part(file);
   for (int attempt = 0; attempt < kHiddenNameAttempts; ++attempt) {
-    const fs::path path =
-        file.parent_path() / fmt::format(".{}.{:06x}", file.filename().string(), random() & 0xFFFFFF);
+    const fs::path path = file.parent_path() / fmt::format(".{}.{:06x}", name, random() & 0xFFFFFF);
     const int fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC | O_NOCTTY, 0666);
     if (fd >= 0) return HiddenFile{fd, path};
     if (errno != EEXIST) break;
@@ -112,7 +146,7 @@ Result<void> write_beside(HiddenFile hidden, const fs::path& file, const struct 
   if (old) {
     if (Result<void> kept = keep_owner_and_mode(hidden.fd, *old); !kept) return give_up(kept.take_error());
   }
-  if (Result<void> written = write_all(hidden.fd, bytes); !written) return give_up(written.take_error());
+  if (Result<void> written = write_from_start(hidden.fd, bytes); !written) return give_up(written.take_error());
   if (::fsync(hidden.fd) != 0) return give_up(system_failure(errno));
   const int closed = ::close(hidden.fd);
   hidden.fd = -1;
@@ -121,11 +155,25 @@ Result<void> write_beside(HiddenFile hidden, const fs::path& file, const struct 
   return sync_folder(folder_of(file));
 }
 
-// Over the existing `file` itself, which keeps its owner, group and mode. Its
-// room is reserved before the first byte changes, so that a full disk or a
-// size limit leaves it whole; only a failing disk can stop it half written.
+// Puts back what `write_in_place` changed: the bytes the new ones covered and
+// the old size. `failure` is why the write stopped; the reply says so too
+// when the old content could not be put back.
+Failure put_back(int fd, std::span<const std::byte> covered, off_t old_size, Failure failure) {
+  Result<void> back = write_from_start(fd, covered);
+  if (back && ::ftruncate(fd, old_size) != 0) back = system_failure(errno);
+  if (back && ::fsync(fd) != 0) back = system_failure(errno);
+  if (back) return failure;
+  return {fmt::format("{} ; l'ancien contenu n'a pas pu être remis ({})", failure.text, back.error())};
+}
+
+// Over the existing `file` itself, which keeps its owner, group and mode. The
+// bytes the new ones will cover are held first, so that any failure once the
+// file has changed puts them and the old size back: the room reserved ahead
+// of the write grows the file block by block before a full disk stops it, and
+// a failing disk can stop the write half way. The file is cut to a shorter
+// new size only once the new bytes are on the disk.
 Result<void> write_in_place(const fs::path& file, std::span<const std::byte> bytes) {
-  const int fd = ::open(file.c_str(), O_WRONLY | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
+  const int fd = ::open(file.c_str(), O_RDWR | O_CLOEXEC | O_NOCTTY | O_NONBLOCK);
   if (fd < 0) return system_failure(errno);
   const auto finish = [fd](Result<void> outcome) {
     if (::close(fd) != 0 && outcome) return Result<void>(system_failure(errno));
@@ -134,12 +182,26 @@ Result<void> write_in_place(const fs::path& file, std::span<const std::byte> byt
   struct stat st {};
   if (::fstat(fd, &st) != 0) return finish(system_failure(errno));
   if (!S_ISREG(st.st_mode)) return finish(Failure{std::string(kNotARegularFile)});
+  const off_t old_size = st.st_size;
   const auto size = static_cast<off_t>(bytes.size());
+  Result<std::vector<std::byte>> covered = read_from_start(fd, static_cast<std::size_t>(std::min(old_size, size)));
+  if (!covered) return finish(covered.take_error());
+  const auto undo = [&](int error) { return finish(put_back(fd, *covered, old_size, system_failure(error))); };
   if (size > 0) {
-    if (const int error = ::posix_fallocate(fd, 0, size); error != 0) return finish(system_failure(error));
+    if (const int error = ::posix_fallocate(fd, 0, size); error != 0) return undo(error);
   }
-  if (Result<void> written = write_all(fd, bytes); !written) return finish(written.take_error());
-  if (::ftruncate(fd, size) != 0 || ::fsync(fd) != 0) return finish(system_failure(errno));
+  if (Result<void> written = write_from_start(fd, bytes); !written) {
+    return finish(put_back(fd, *covered, old_size, written.take_error()));
+  }
+  if (::fsync(fd) != 0) return undo(errno);
+  if (size < old_size) {
+    if (::ftruncate(fd, size) != 0) return undo(errno);
+    // The old end is gone from now on: nothing can put it back.
+    if (::fsync(fd) != 0) {
+      return finish(Failure{fmt::format("{} ; l'ancien contenu n'a pas pu être remis (sa fin est déjà coupée)",
+                                        std::strerror(errno))});
+    }
+  }
   return finish({});
 }
 
@@ -161,7 +223,9 @@ Result<void> write_replacing(const fs::path& target, std::span<const std::byte> 
   int error = 0;
   std::optional<HiddenFile> hidden = create_hidden(file, error);
   if (hidden) return write_beside(std::move(*hidden), file, exists ? &old : nullptr, bytes);
-  if (exists) return write_in_place(file, bytes);
+  // Only a folder that refuses new files is a reason to write over the file
+  // itself; a full disk or no descriptor left is answered as it is.
+  if (exists && (error == EACCES || error == EPERM)) return write_in_place(file, bytes);
   return system_failure(error);
 }
 

@@ -8,9 +8,9 @@
 // written; a replaced file keeps its permission bits (and its owner and group
 // where the system lets us set them); a new file gets 0666 less the umask. A
 // symbolic link is followed: the file it names is replaced and the link
-// stays. When no hidden file can be made beside a target that exists and may
-// be written (a read-only folder), the target is written in place, its room
-// reserved first so that a full disk leaves it as it was.
+// stays. When the folder refuses a new file beside a target that exists and
+// may be written (a read-only folder), the target is written in place, its
+// old bytes held so that any failure puts them back.
 
 #include <cstddef>
 #include <filesystem>
@@ -21,8 +21,8 @@
 namespace vibrel {
 
 // Done, or the system's message. A failure leaves an existing target byte for
-// byte as it was and no hidden file behind; only when the target is written
-// in place can an error of the disk itself stop it half way.
+// byte as it was and no hidden file behind; should a file written in place
+// fail and then refuse its old bytes back, the message says so.
 Result<void> write_replacing(const std::filesystem::path& target, std::span<const std::byte> bytes);
 
 }  // namespace vibrel

@@ -12,7 +12,7 @@ packages=(
   libbrotli-dev libcurl4-openssl-dev libsodium-dev
   libfreetype-dev libharfbuzz-dev zlib1g-dev libpng-dev
   poppler-utils qpdf sox xvfb xauth x11-utils dbus-x11 at-spi2-core chromium nodejs
-  openssl minisign
+  openssl minisign e2fsprogs
 )
 # The machine's Node.js ships its own npm; Debian's npm package would conflict with it.
 command -v npm >/dev/null 2>&1 || packages+=(npm)
