@@ -203,6 +203,17 @@ bool ConnectionKeeper::accept_one() {
 }
 
 void ConnectionKeeper::take(GSocket* socket) {
+  // A client that reset its connection before it was taken has no address
+  // any more: there is no one to answer, so it is closed with nothing written.
+  GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
+  GSocketAddress* remote = local ? g_socket_get_remote_address(socket, nullptr) : nullptr;
+  const auto drop = [&] {
+    if (local) g_object_unref(local);
+    if (remote) g_object_unref(remote);
+    g_socket_close(socket, nullptr);
+    g_object_unref(socket);
+  };
+  if (!remote) return drop();
   const auto counted = [this] {
     return static_cast<std::size_t>(
         std::count_if(connections_.begin(), connections_.end(), [](const auto& c) { return !c.second.shut; }));
@@ -210,24 +221,18 @@ void ConnectionKeeper::take(GSocket* socket) {
   // The watch misses a client that sent more before it closed; at the cap
   // every client being answered is asked again.
   if (counted() >= limits_.max_connections) drop_gone_clients();
-  if (counted() >= limits_.max_connections && !shut_longest_idle()) {
-    g_socket_close(socket, nullptr);
-    g_object_unref(socket);
-    return;
-  }
+  if (counted() >= limits_.max_connections && !shut_longest_idle()) return drop();
   // Replies go out in several writes (headers, then the body): waiting for
   // the client's acknowledgement before the last small one would hold every
   // short reply back by the peer's delayed acknowledgement, about 40 ms.
   g_socket_set_option(socket, IPPROTO_TCP, TCP_NODELAY, 1, nullptr);
   GSocketConnection* stream = g_socket_connection_factory_create_connection(socket);
-  GSocketAddress* local = g_socket_get_local_address(socket, nullptr);
-  GSocketAddress* remote = g_socket_get_remote_address(socket, nullptr);
   connections_[socket] =
       Connection{G_OBJECT(stream), peer_name(remote), nullptr, nullptr, false, nullptr, std::nullopt, Clock::now()};
   g_object_weak_ref(G_OBJECT(stream), &ConnectionKeeper::on_stream_gone, this);
   soup_server_accept_iostream(server_, G_IO_STREAM(stream), local, remote, nullptr);
-  if (local) g_object_unref(local);
-  if (remote) g_object_unref(remote);
+  g_object_unref(local);
+  g_object_unref(remote);
   g_object_unref(stream);  // the server holds it until it lets the connection go
 }
 

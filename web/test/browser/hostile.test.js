@@ -1,7 +1,7 @@
 // The browser host against a local client that misbehaves, over raw sockets
 // and from Chromium: event streams dropped by the hundred (a page reloaded
-// again and again), bodies it refuses from their headers, two Host headers,
-// arguments nested 100,000 deep. After each, every command still answers.
+// again and again), connections reset before they are taken, bodies it
+// refuses from their headers, two Host headers, arguments nested 100,000 deep. After each, every command still answers.
 import { after, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readdirSync, readlinkSync } from 'node:fs';
@@ -142,6 +142,25 @@ describe('the browser host against a misbehaving local client', { skip: (!hostAv
       await browser.close();
     }
     assert.deepEqual(await everyCommand(), answering);
+  });
+
+  test('1500 clients that reset their connection before the host takes it: nothing on its standard error, every command answers', async () => {
+    const resetAtOnce = () =>
+      new Promise((resolve) => {
+        const socket = connect(client.port, '127.0.0.1', () => {
+          // SO_LINGER 0: the close is a reset, with nothing sent.
+          socket.resetAndDestroy();
+          resolve();
+        });
+        socket.once('error', resolve);
+      });
+    const start = sockets(host.pid);
+    const written = host.stderr().length;
+    await Promise.all(Array.from({ length: 1500 }, resetAtOnce));
+    assert.deepEqual(await everyCommand(), answering);
+    assert.ok(await until(() => sockets(host.pid) <= start), `${sockets(host.pid)} sockets, ${start} before`);
+    const criticals = host.stderr().slice(written).split('\n').filter((line) => line.includes('CRITICAL'));
+    assert.deepEqual(criticals, []);
   });
 
   test('a body refused from its headers is answered at once, without reading it, and the connection closed', async () => {
