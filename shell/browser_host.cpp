@@ -24,6 +24,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/program_end.hpp"
 #include "shell/refusals.hpp"
 #include "shell/updater.hpp"
 #ifdef VIBREL_TEST_SEAMS
@@ -109,6 +110,10 @@ class BrowserHost final : public Shell {
     // No native dialog in a browser: the choice counts as cancelled.
     return std::nullopt;
   }
+
+  // The application as this host serves it: a test build may have pointed
+  // its updater elsewhere.
+  const Application& application() const { return app_; }
 
  private:
   static void on_request(SoupServer*, SoupServerMessage* msg, const char* path, GHashTable* query,
@@ -358,6 +363,7 @@ class BrowserHost final : public Shell {
 Failure run_browser_host(const Application& app) {
   auto* host = new BrowserHost(app);  // lives until the process ends
   if (Result<void> started = host->start(); !started) return started.take_error();
+  end_on_signals(host->application());
   GMainLoop* loop = g_main_loop_new(nullptr, FALSE);
   g_main_loop_run(loop);
   return {"la boucle d'événements s'est arrêtée"};

@@ -11,8 +11,7 @@
 #include <fmt/format.h>
 
 #include <clocale>
-#include <cstdio>
-#include <cstdlib>
+#include <cstddef>
 #include <future>
 #include <map>
 #include <thread>
@@ -25,6 +24,7 @@
 #include "shell/hosts.hpp"
 #include "shell/http_reply.hpp"
 #include "shell/post_to_main.hpp"
+#include "shell/program_end.hpp"
 #include "shell/refusals.hpp"
 #include "shell/render_node.hpp"
 #include "shell/scheme_stream.hpp"
@@ -138,6 +138,10 @@ class DesktopHost final : public Shell {
     post_to_main([this, dialog, answer] { show_dialog(dialog, answer); });
     return chosen.get();
   }
+
+  // The application as this host serves it: a test build may have pointed
+  // its updater elsewhere.
+  const Application& application() const { return app_; }
 
  private:
   struct Window {
@@ -264,12 +268,7 @@ class DesktopHost final : public Shell {
     host->listening_.forget(label);
     delete w;
     if (host->app_.on_window_event) host->app_.on_window_event(*host, label, WindowEvent::Destroyed);
-    if (host->windows_.empty()) {
-      // Worker and task threads are never joined: end the process here.
-      std::fflush(stdout);
-      std::fflush(stderr);
-      std::_Exit(0);
-    }
+    if (host->windows_.empty()) end_program(host->app_, 0);
   }
 
   static gboolean on_policy(WebKitWebView*, WebKitPolicyDecision* decision, WebKitPolicyDecisionType type,
@@ -477,6 +476,7 @@ Failure run_desktop_host(const Application& app, bool automation) {
   g_list_free_full(icons, g_object_unref);
   auto* host = new DesktopHost(app, automation);  // lives until the process ends
   if (Result<void> started = host->start(); !started) return started.take_error();
+  end_on_signals(host->application());
   gtk_main();
   return {"la boucle d'événements s'est arrêtée"};
 }

@@ -1,16 +1,20 @@
 #include "shell/program_image.hpp"
 
+#include <fcntl.h>
+#include <sodium.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <fmt/format.h>
 
+#include <array>
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <tuple>
 
 namespace vibrel::shell {
 
@@ -65,6 +69,36 @@ Result<std::filesystem::path> write_beside_program(const std::filesystem::path& 
     return failure;
   }
   return std::filesystem::path(temp);
+}
+
+FileDigest digest_of(std::string_view bytes) {
+  FileDigest digest{};
+  crypto_generichash(digest.data(), digest.size(), reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size(),
+                     nullptr, 0);
+  return digest;
+}
+
+Result<FileDigest> digest_of_file(const std::filesystem::path& file) {
+  const int fd = open(file.c_str(), O_RDONLY | O_CLOEXEC | O_NOCTTY);
+  if (fd < 0) return Failure{std::strerror(errno)};
+  crypto_generichash_state state;
+  crypto_generichash_init(&state, nullptr, 0, std::tuple_size_v<FileDigest>);
+  std::array<unsigned char, 1 << 16> chunk;
+  for (;;) {
+    const ssize_t n = read(fd, chunk.data(), chunk.size());
+    if (n < 0 && errno == EINTR) continue;
+    if (n < 0) {
+      Failure failure{std::strerror(errno)};
+      close(fd);
+      return failure;
+    }
+    if (n == 0) break;
+    crypto_generichash_update(&state, chunk.data(), static_cast<std::size_t>(n));
+  }
+  close(fd);
+  FileDigest digest{};
+  crypto_generichash_final(&state, digest.data(), digest.size());
+  return digest;
 }
 
 Result<void> rename_over_program(const std::filesystem::path& file, const std::filesystem::path& program) {

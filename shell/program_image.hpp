@@ -3,9 +3,11 @@
 // installed update can take the file's place and the process can be replaced
 // by the new program with the same arguments.
 
+#include <array>
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "base/result.hpp"
@@ -24,6 +26,14 @@ ProgramImage this_program();
 // system, so that a rename can later put it in the program's place; gives its
 // path. On failure leaves no file and gives the reason.
 Result<std::filesystem::path> write_beside_program(const std::filesystem::path& program, const std::string& bytes);
+
+// A digest of a file's bytes (BLAKE2b, 256 bits), to tell a file kept for
+// later from one changed since. Taken of downloads whose signature was
+// checked, by which time libsodium has started.
+using FileDigest = std::array<unsigned char, 32>;
+FileDigest digest_of(std::string_view bytes);
+// The digest of what `file` holds now, or why it cannot be read.
+Result<FileDigest> digest_of_file(const std::filesystem::path& file);
 
 // Renames `file`, written by `write_beside_program`, over `program`: the
 // program file is either the old one or the new. On failure removes `file`,

@@ -69,6 +69,8 @@ bool names_version(std::string_view trusted_comment, std::string_view version) {
 Updater::Updater(UpdaterSettings settings, std::string current_version, ProgramImage program)
     : settings_(std::move(settings)), current_version_(std::move(current_version)), program_(std::move(program)) {}
 
+Updater::~Updater() { drop_download(); }
+
 Offered Updater::check() {
   if (settings_.endpoints.empty()) return Offered::failure("aucun serveur de mise à jour n'est configuré");
   std::string error;
@@ -116,6 +118,19 @@ Result<void> Updater::download_and_install(const DownloadEvents& events) {
   return download_then(events, AfterDownload::Install);
 }
 
+void Updater::drop_download() {
+  std::lock_guard lock(mutex_);
+  if (!kept_) return;
+  std::error_code ignored;  // a file already gone is as good as removed
+  std::filesystem::remove(kept_->file, ignored);
+  kept_.reset();
+}
+
+Failure Updater::restart() {
+  drop_download();
+  return exec_program(program_);
+}
+
 Result<void> Updater::download_then(const DownloadEvents& events, AfterDownload after) {
   std::optional<UpdateOffer> offer;
   {
@@ -124,18 +139,17 @@ Result<void> Updater::download_then(const DownloadEvents& events, AfterDownload 
     if (!offer_) return Result<void>::failure("aucune mise à jour proposée : vérifier d'abord");
     offer = offer_;
     busy_ = true;
-    if (kept_) {
-      std::error_code ignored;  // a file already gone is as good as removed
-      std::filesystem::remove(*kept_, ignored);
-      kept_.reset();
-    }
   }
+  drop_download();
   auto bytes = download_verified(*offer, events);
-  auto file = bytes ? write_beside_program(program_.file, *bytes) : Result<std::filesystem::path>(bytes.take_error());
+  // Written under the lock, so that a program ending meanwhile waits for the
+  // file and drops it rather than leave it behind.
   std::lock_guard lock(mutex_);
   busy_ = false;
+  if (!bytes) return bytes.take_error();
+  auto file = write_beside_program(program_.file, *bytes);
   if (!file) return file.take_error();
-  kept_ = std::move(*file);
+  kept_ = Kept{std::move(*file), digest_of(*bytes)};
   // Under the same lock as the keeping: no other call takes or drops this
   // download before it is installed.
   return after == AfterDownload::Install ? install_kept() : Result<void>();
@@ -143,9 +157,17 @@ Result<void> Updater::download_then(const DownloadEvents& events, AfterDownload 
 
 Result<void> Updater::install_kept() {
   if (!kept_) return Result<void>::failure("aucune mise à jour téléchargée et vérifiée : télécharger d'abord");
-  const std::filesystem::path file = std::move(*kept_);
+  const Kept kept = std::move(*kept_);
   kept_.reset();
-  return rename_over_program(file, program_.file);
+  const Result<FileDigest> found = digest_of_file(kept.file);
+  if (!found || *found != kept.digest) {
+    std::error_code ignored;  // a file already gone is as good as removed
+    std::filesystem::remove(kept.file, ignored);
+    return Result<void>::failure(
+        found ? "mise à jour refusée : le fichier téléchargé a changé depuis sa vérification"
+              : fmt::format("mise à jour refusée : le fichier téléchargé est illisible ({})", found.error()));
+  }
+  return rename_over_program(kept.file, program_.file);
 }
 
 }  // namespace vibrel::shell

@@ -3,7 +3,9 @@
 // newer than the running one, downloads it, checks its minisign signature
 // against the built-in key, writes it over the program file and restarts.
 // Downloading and installing are one step, or two with the verified download
-// kept beside the program file in between.
+// kept beside the program file in between; the kept file is checked against
+// the bytes verified before it is installed, and removed if the program ends
+// without installing it.
 // Nothing unsigned, tampered with, signed by another key, or older than the
 // running version is ever installed; every failure is a French text and
 // leaves the program file as it was.
@@ -61,6 +63,10 @@ struct DownloadEvents {
 class Updater {
  public:
   Updater(UpdaterSettings settings, std::string current_version, ProgramImage program);
+  // Drops a download never installed.
+  ~Updater();
+  Updater(const Updater&) = delete;
+  Updater& operator=(const Updater&) = delete;
 
   // The offer of the first endpoint that answers; it is kept for the
   // download that follows.
@@ -71,15 +77,21 @@ class Updater {
   // one, so a download that fails leaves nothing to install.
   Result<void> download(const DownloadEvents& events);
 
-  // Puts the kept download in the program file's place.
+  // Puts the kept download in the program file's place, once its bytes are
+  // found to be the ones verified: a kept file changed since is refused and
+  // removed.
   Result<void> install();
+
+  // Removes a download that was kept and never installed; the program does
+  // this as it ends.
+  void drop_download();
 
   // Downloads and verifies the offer of the last check, then installs it.
   // Empty on success, else the reason.
   Result<void> download_and_install(const DownloadEvents& events);
 
-  // Returns only on failure.
-  Failure restart() const { return exec_program(program_); }
+  // Returns only on failure. A download not installed is dropped first.
+  Failure restart();
 
   const std::string& current_version() const { return current_version_; }
 
@@ -93,13 +105,20 @@ class Updater {
   // Installs the kept download; under `mutex_`.
   Result<void> install_kept();
 
+  // A verified download kept beside the program file, with the digest of
+  // the bytes that were verified.
+  struct Kept {
+    std::filesystem::path file;
+    FileDigest digest;
+  };
+
   const UpdaterSettings settings_;
   const std::string current_version_;
   const ProgramImage program_;
   std::mutex mutex_;
   std::optional<UpdateOffer> offer_;           // of the last check
-  std::optional<std::filesystem::path> kept_;  // the verified download, beside the program file
-  bool busy_ = false;                          // a download runs
+  std::optional<Kept> kept_;
+  bool busy_ = false;  // a download runs
 };
 
 }  // namespace vibrel::shell

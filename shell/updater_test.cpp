@@ -461,6 +461,32 @@ TEST_F(UpdaterTest, InTwoStepsTheVerifiedDownloadIsKeptBesideTheProgramUntilInst
   EXPECT_EQ(refusal(updater.install()), nothing_downloaded) << "a download installs once";
 }
 
+// The kept file is installed only if it still holds the bytes that were
+// verified; and a download never installed does not outlive the updater.
+TEST_F(UpdaterTest, AKeptDownloadChangedSinceItsVerificationIsRefusedAndRemoved) {
+  const std::string endpoint = offer_new_program("/changed");
+  const fs::path program = program_copy();
+  const std::string before = read_file(program);
+  {
+    Updater updater = updater_for(endpoint, program);
+    auto offer = updater.check();
+    ASSERT_TRUE(offer && *offer);
+    ASSERT_EQ(refusal(updater.download({})), "");
+    const auto kept = kept_beside(program);
+    ASSERT_EQ(kept.size(), 1u);
+    fs::resize_file(kept[0], new_program.size() / 2);
+    EXPECT_EQ(refusal(updater.install()), "mise à jour refusée : le fichier téléchargé a changé depuis sa vérification");
+    EXPECT_EQ(read_file(program), before);
+    EXPECT_TRUE(kept_beside(program).empty());
+    EXPECT_EQ(refusal(updater.install()), nothing_downloaded);
+
+    ASSERT_EQ(refusal(updater.download({})), "");
+    EXPECT_EQ(kept_beside(program).size(), 1u);
+  }
+  EXPECT_TRUE(kept_beside(program).empty());
+  EXPECT_EQ(read_file(program), before);
+}
+
 TEST_F(UpdaterTest, ADownloadIntoAFolderTheUserCannotWriteKeepsNothing) {
   const std::string endpoint = offer_new_program("/locked");
   // The ordinary user may reach the suite's folder and read the test

@@ -157,6 +157,19 @@ describe('update card', { skip: (!hostAvailable() || usingStub) && 'needs the ba
     assert.deepEqual(await shellCommand(s.page, 'plugin:updater|install'), nothingDownloaded);
   });
 
+  test('a download never installed is removed when the program ends', async () => {
+    const program = server.programCopy('program-ended');
+    const s = await pageOffered(browser, server.offer('ended', '0.0.13', programOf(1 * MIB)), program);
+    hosts.push(s.host);
+    await s.page.locator('#update').waitFor({ timeout: 30000 });
+    assert.equal(await shellCommand(s.page, 'plugin:updater|download'), null);
+    assert.equal(keptBeside(program).length, 1);
+    await s.page.close();
+    await s.host.close();
+    assert.deepEqual(keptBeside(program), []);
+    assert.equal(readFileSync(program, 'utf8'), '#!/bin/sh\nexit 0\n');
+  });
+
   test('in two steps: a download whose signature fails is refused and keeps nothing to install', async () => {
     const program = server.programCopy('program-refused');
     const body = programOf(1 * MIB);

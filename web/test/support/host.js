@@ -19,7 +19,13 @@ export const usingStub = useStub;
 export const hostAvailable = () => useStub || existsSync(BINARY);
 
 async function startRealHost({ cwd } = {}) {
-  const child = spawn(BINARY, ['--serve'], { cwd, env: offlineEnv(), stdio: ['ignore', 'pipe', 'inherit'] });
+  const child = spawn(BINARY, ['--serve'], { cwd, env: offlineEnv(), stdio: ['ignore', 'pipe', 'pipe'] });
+  // Passed on, and kept for the tests that read what the host wrote there.
+  let stderr = '';
+  child.stderr.on('data', (chunk) => {
+    process.stderr.write(chunk);
+    stderr += chunk;
+  });
   const lines = createInterface({ input: child.stdout });
   const url = await new Promise((resolve, reject) => {
     // A loaded machine may take many seconds to start it; one that never
@@ -38,9 +44,10 @@ async function startRealHost({ cwd } = {}) {
   return {
     url,
     pid: child.pid,
+    stderr: () => stderr,
     close: () =>
       new Promise((resolve) => {
-        if (child.exitCode !== null) return resolve();
+        if (child.exitCode !== null || child.signalCode !== null) return resolve();
         child.once('exit', resolve);
         child.kill('SIGTERM');
       }),
