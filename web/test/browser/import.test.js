@@ -519,7 +519,13 @@ browserSuite('STEP import dialogs', (open, host) => {
     const fill = (cls) => dialog(page).locator(`svg.top .${cls}`).evaluate((el) => getComputedStyle(el).fill);
     const [heel, tip] = [await fill('heel'), await fill('tip')];
     assert.notEqual(heel, tip);
-    assert.equal(await pixel(page, await onPage(page, [20, 0])), heel);
+    // Read where the point lies once the dialog's layout has settled: rows
+    // added to the table meanwhile may still move the view.
+    let seen;
+    for (const end = Date.now() + 10000; seen !== heel && Date.now() < end;) {
+      seen = await pixel(page, await onPage(page, [20, 0]));
+    }
+    assert.equal(seen, heel);
     assert.deepEqual(pageErrors(s), []);
   });
 });
