@@ -5,7 +5,12 @@ The trees build their targets in unity batches, where a file that forgets an
 include still compiles when an earlier file of its batch made the include.
 Here each .cpp file, and each .hpp file as the only include of an empty
 file, is checked alone (syntax only: no code is generated) with the flags its
-target compiles it with, read from a tree's compile_commands.json. A header
+target compiles it with, read from a tree's compile_commands.json. Each is
+first given to clang, which parses and instantiates this code in about 40 %
+less time than g++ and reads the same library headers; its warnings are not
+asked for, since they are not g++'s. A file clang cannot compile (a few of
+the C++20 forms and attributes we use are beyond clang 14) is compiled by g++
+with its own flags, and g++ decides. A header
 without `#pragma once` is a body that its includers expand in a context of
 their own (block_products_body.hpp): it is left to them. A header whose own
 source includes it first is checked by that source's run alone. A source
@@ -100,9 +105,19 @@ def checked_by_own_source(header, sources, root):
     return first is not None and first.group(1) == '"' and os.path.join(root, first.group(2)) == header
 
 
-def check(args):
+def run(args):
     result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return result.returncode, result.stdout
+
+
+def with_clang(args):
+    """`args`, a g++ command, for clang++: its warning options left out."""
+    return ["clang++", "-w"] + [a for a in args[1:] if not a.startswith("-W") and a != "-w"]
+
+
+def check(args):
+    code, output = run(with_clang(args))
+    return (code, output) if code == 0 else run(args)
 
 
 def main():

@@ -15,8 +15,12 @@ export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 # The sanitizer trees keep line tables alone as debug information: all that a
 # report's stack prints, for a third less compile time than full -g. They
 # replace the Debug configuration's own flags, whose -g would otherwise come
-# last and win.
-sanitizer_flags="-O1 -g1"
+# last and win. The AddressSanitizer tree is optimised with -Og, which
+# compiles in 40 % less time than -O1 for tests that run a sixth longer;
+# ThreadSanitizer runs the back end's tests twice as long at -Og, so its tree
+# keeps -O1.
+asan_flags="-Og -g1"
+tsan_flags="-O1 -g1"
 # Each tree compiles its sources in batches of sixteen per file (the size is
 # set in CMakeLists.txt): the heavy headers (Eigen, the JSON library,
 # GoogleTest) are parsed and their templates compiled once per batch instead
@@ -40,14 +44,18 @@ build_sanitizer_trees() {
   # Every source and header compiled on its own, syntax only, with its
   # target's flags: the batches above would hide a missing include.
   python3 scripts/compile_alone.py build "$jobs"
-  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags" \
+  cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$asan_flags" \
     -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
   cmake --build build-asan -j "$jobs" --target vibrel_tests
-  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$sanitizer_flags" \
+  cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$tsan_flags" \
     -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
+  # The last steps of a tree (its largest batch, its links) leave a processor
+  # idle: the fuzz target and the benchmarks build beside them.
+  bash scripts/fuzz.sh build &
+  local fuzz_build=$!
   cmake --build build-tsan -j "$jobs" --target app_test shell_test
-  bash scripts/fuzz.sh build
   cmake --build build -j "$jobs"
+  wait "$fuzz_build"
 }
 # Its own process group, so that a failure here stops the whole build.
 set -m
