@@ -10,16 +10,21 @@ first given to clang, which parses and instantiates this code in about 40 %
 less time than g++ and reads the same library headers; its warnings are not
 asked for, since they are not g++'s. A file clang cannot compile (a few of
 the C++20 forms and attributes we use are beyond clang 14) is compiled by g++
-with its own flags, and g++ decides. A header
-without `#pragma once` is a body that its includers expand in a context of
-their own (block_products_body.hpp): it is left to them. A header whose own
-source includes it first is checked by that source's run alone. A source
-that the tree builds outside any batch, or first in its batch, is already
-compiled alone by the tree's own build.
+with its own flags, and g++ decides. The third-party headers that take most
+of clang's time (GoogleTest, {fmt}, the JSON library, Eigen) come from a
+precompiled header made for each set of them that files reach with the same
+flags: a file is given exactly those it includes, itself or through our
+headers, read before its own lines, which no third-party header depends on.
+A header without `#pragma once` is a body that its includers expand in a
+context of their own (block_products_body.hpp): it is left to them. A header
+whose own source includes it first is checked by that source's run alone. A
+source that the tree builds outside any batch, or first in its batch, is
+already compiled alone by the tree's own build.
 
 Usage: compile_alone.py BUILD_DIR [JOBS]
 """
 
+import collections
 import concurrent.futures
 import json
 import os
@@ -27,12 +32,17 @@ import re
 import shlex
 import subprocess
 import sys
+import tempfile
 
 # Compiler options that name an output or a dependency file: a syntax-only run
 # writes neither.
 OUTPUT_OPTIONS = {"-o", "-MT", "-MF", "-MQ"}
 DROPPED_OPTIONS = {"-c", "-MD", "-MMD"}
 UNITY_INCLUDE = re.compile(r'^#include "(.+)"$', re.MULTILINE)
+# The third-party headers that take most of a file's time, parsed once into a
+# precompiled header for each set of them that files reach, in this order.
+PRECOMPILED = ("gtest/", "gmock/", "fmt/", "nlohmann/", "Eigen/")
+DIRECTIVE = re.compile(r"^\s*#\s*(\w+)\s*(.*)$", re.MULTILINE)
 
 
 def base_arguments(entry):
@@ -105,6 +115,67 @@ def checked_by_own_source(header, sources, root):
     return first is not None and first.group(1) == '"' and os.path.join(root, first.group(2)) == header
 
 
+def precompiled_order(header):
+    """Library by library, in the order of PRECOMPILED."""
+    return next(i for i, p in enumerate(PRECOMPILED) if header.startswith(p)), header
+
+
+def include_dirs(args):
+    """The folders that `args` search for included headers, in order."""
+    dirs, take = [], False
+    for arg in args:
+        if take:
+            dirs.append(arg)
+            take = False
+        elif arg in ("-I", "-isystem"):
+            take = True
+        elif arg.startswith("-I"):
+            dirs.append(arg[2:])
+    return dirs
+
+
+def third_party_reached(path, args):
+    """The precompilable third-party headers that `path` includes, itself or
+    through our own headers; None where they could
+    not safely come first: an include under a condition or named by a macro, a
+    macro of a name not ours defined (it might configure a library), an own
+    header not found."""
+    dirs = include_dirs(args)
+    reached, seen = [], set()
+
+    def visit(file):
+        if file in seen:
+            return True
+        seen.add(file)
+        with open(file, encoding="utf-8") as f:
+            text = f.read()
+        depth = 0
+        for name, rest in DIRECTIVE.findall(text):
+            if name in ("if", "ifdef", "ifndef"):
+                depth += 1
+            elif name == "endif":
+                depth -= 1
+            elif name in ("define", "undef") and not rest.startswith("VIBREL_"):
+                return False
+            elif name == "include":
+                if depth > 0:
+                    return False
+                if not rest.startswith(("<", '"')):
+                    return False
+                if rest.startswith("<"):
+                    header = rest[1 : rest.index(">")]
+                    if header.startswith(PRECOMPILED) and header not in reached:
+                        reached.append(header)
+                    continue
+                header = rest[1 : rest.index('"', 1)]
+                found = [d for d in [os.path.dirname(file)] + dirs if os.path.isfile(os.path.join(d, header))]
+                if not found or not visit(os.path.realpath(os.path.join(found[0], header))):
+                    return False
+        return True
+
+    return reached if visit(path) else None
+
+
 def run(args):
     result = subprocess.run(args, stdout=subprocess.PIPE, stderr=subprocess.STDOUT, text=True)
     return result.returncode, result.stdout
@@ -115,9 +186,24 @@ def with_clang(args):
     return ["clang++", "-w"] + [a for a in args[1:] if not a.startswith("-W") and a != "-w"]
 
 
-def check(args):
-    code, output = run(with_clang(args))
-    return (code, output) if code == 0 else run(args)
+def precompile(flags, headers, source):
+    """The precompiled header of `headers`, written from `source`, for files
+    compiled with `flags`; None if clang cannot make it. Templates that the
+    headers leave pending are instantiated once here rather than in every
+    file."""
+    with open(source, "w", encoding="utf-8") as f:
+        f.writelines(f"#include <{h}>\n" for h in headers)
+    pch = source + ".pch"
+    code, _ = run(with_clang(flags) + ["-fpch-instantiate-templates", "-x", "c++-header", source, "-o", pch])
+    return pch if code == 0 else None
+
+
+def check(flags, rest, precompiled):
+    """Clang first, with the file's precompiled header if it has one; g++
+    with the file's own flags decides where clang fails."""
+    pch = precompiled.result() if precompiled else None
+    code, output = run(with_clang(flags) + (["-include-pch", pch] if pch else []) + rest)
+    return (code, output) if code == 0 else run(flags + rest)
 
 
 def main():
@@ -134,24 +220,43 @@ def main():
             if "#pragma once" in f.read():
                 headers.append(os.path.join(root, header))
 
+    # Each file checked: its target's flags and the rest of its command.
     runs = {}
-    for source, args in sources.items():
+    for source, flags in sources.items():
         if source not in compiled_alone:
-            runs[source] = args + ["-fsyntax-only", source]
+            runs[source] = (flags, ["-fsyntax-only", source])
     for header in headers:
         if checked_by_own_source(header, sources, root):
             continue
-        args = header_flags(header, sources)
-        if args is None:
+        flags = header_flags(header, sources)
+        if flags is None:
             print(f"no target compiles a file beside {os.path.relpath(header, root)}", file=sys.stderr)
             sys.exit(1)
         # Included from an empty file, so that `#pragma once` is not in the
         # main file.
-        runs[header] = args + ["-fsyntax-only", "-include", header, "-x", "c++", "/dev/null"]
+        runs[header] = (flags, ["-fsyntax-only", "-include", header, "-x", "c++", "/dev/null"])
 
     failures = 0
-    with concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
-        done = {path: pool.submit(check, args) for path, args in sorted(runs.items())}
+    with tempfile.TemporaryDirectory() as folder, concurrent.futures.ThreadPoolExecutor(max_workers=jobs) as pool:
+        # A precompiled header holds exactly the third-party headers a file
+        # reaches, made with its exact flags, so that it shows the file
+        # nothing the file does not include. One that a single file would use
+        # costs more than it saves. They are submitted first, so that each is
+        # made before the checks that wait on it take the workers.
+        keys = {}
+        for path, (flags, _) in runs.items():
+            reached = third_party_reached(path, flags)
+            if reached:
+                keys[path] = (tuple(flags), tuple(sorted(reached, key=precompiled_order)))
+        uses = collections.Counter(keys.values())
+        precompiled, wanted = {}, {}
+        for path, key in sorted(keys.items()):
+            if uses[key] > 1:
+                if key not in precompiled:
+                    source = os.path.join(folder, f"{len(precompiled)}.hpp")
+                    precompiled[key] = pool.submit(precompile, list(key[0]), key[1], source)
+                wanted[path] = precompiled[key]
+        done = {path: pool.submit(check, flags, rest, wanted.get(path)) for path, (flags, rest) in sorted(runs.items())}
         for path, future in done.items():
             code, output = future.result()
             if code != 0:
