@@ -32,30 +32,37 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIB
 # The program and the tests first; the benchmarks, which no test runs, are
 # compiled with the sanitizer trees below.
 cmake --build build -j "$jobs" --target vibrel-sim vibrel_tests
-ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The check that every file compiles alone, the sanitizer trees, the fuzz
 # target and the benchmarks build in the background at the lowest priority
-# while the page's tests run: those wait on the program and the browser at
-# times, and the builds take the processor time they leave. Only what is run
-# is built in the sanitizer trees: the test executables, not the program or
-# the benchmarks.
+# while the optimised tests and then the page's tests run: those wait on the
+# program and the browser at times, and the builds take the processor time
+# they leave. Only what is run is built in the sanitizer trees: the test
+# executables, not the program or the benchmarks. The five builds run side by
+# side, so that none leaves a processor idle while its last, largest batch
+# or its links finish alone.
 build_sanitizer_trees() {
-  # Every source and header compiled on its own, syntax only, with its
-  # target's flags: the batches above would hide a missing include.
-  python3 scripts/compile_alone.py build "$jobs"
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$asan_flags" \
     -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
-  cmake --build build-asan -j "$jobs" --target vibrel_tests
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$tsan_flags" \
     -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
-  # The last steps of a tree (its largest batch, its links) leave a processor
-  # idle: the fuzz target and the benchmarks build beside them.
+  local builds=()
+  # Every source and header compiled on its own, syntax only, with its
+  # target's flags: the batches above would hide a missing include.
+  python3 scripts/compile_alone.py build "$jobs" &
+  builds+=($!)
+  cmake --build build-asan -j "$jobs" --target vibrel_tests &
+  builds+=($!)
+  cmake --build build-tsan -j "$jobs" --target app_test shell_test &
+  builds+=($!)
   bash scripts/fuzz.sh build &
-  local fuzz_build=$!
-  cmake --build build-tsan -j "$jobs" --target app_test shell_test
-  cmake --build build -j "$jobs"
-  wait "$fuzz_build"
+  builds+=($!)
+  cmake --build build -j "$jobs" &
+  builds+=($!)
+  local build
+  for build in "${builds[@]}"; do
+    wait "$build"
+  done
 }
 # Its own process group, so that a failure here stops the whole build.
 set -m
@@ -63,6 +70,8 @@ set -m
 sanitizer_builds=$!
 set +m
 trap 'kill -- -"$sanitizer_builds" 2>/dev/null || true' EXIT
+
+ctest --test-dir build --output-on-failure -j "$jobs"
 
 # The page in Chromium against the back end's browser host, then the real
 # desktop window under Xvfb, driven by WebKitWebDriver.
