@@ -136,12 +136,11 @@ def include_dirs(args):
 
 def third_party_reached(path, args):
     """The precompilable third-party headers that `path` includes, itself or
-    through our own headers; None where they could
-    not safely come first: an include under a condition or named by a macro, a
-    macro of a name not ours defined (it might configure a library), an own
-    header not found."""
+    through our own headers; None where they could not safely come first: an
+    include under a condition or named by a macro, a macro of a name not ours
+    defined (it might configure a library), an own header not found."""
     dirs = include_dirs(args)
-    reached, seen = [], set()
+    reached, seen = set(), set()
 
     def visit(file):
         if file in seen:
@@ -158,14 +157,12 @@ def third_party_reached(path, args):
             elif name in ("define", "undef") and not rest.startswith("VIBREL_"):
                 return False
             elif name == "include":
-                if depth > 0:
-                    return False
-                if not rest.startswith(("<", '"')):
+                if depth > 0 or not rest.startswith(("<", '"')):
                     return False
                 if rest.startswith("<"):
                     header = rest[1 : rest.index(">")]
-                    if header.startswith(PRECOMPILED) and header not in reached:
-                        reached.append(header)
+                    if header.startswith(PRECOMPILED):
+                        reached.add(header)
                     continue
                 header = rest[1 : rest.index('"', 1)]
                 found = [d for d in [os.path.dirname(file)] + dirs if os.path.isfile(os.path.join(d, header))]

@@ -11,6 +11,7 @@ import { artifactPath, scriptDialogs, usingStub, waitForUpdate } from '../suppor
 import { arcSpan, segmentChain, stepFile, threeSpanCircle, writeStep } from '../support/step-files.js';
 import { browserSuite } from '../support/suite.js';
 import { readCount, recordReadReplies, waitForReads } from '../support/read-replies.js';
+import { waitFor } from '../support/desktop.js';
 
 const testdata = fileURLToPath(new URL('../../../physics/step/testdata/', import.meta.url));
 const TANGENT_WIRE = `${testdata}tangent_wire_ap214_mm.step`;
@@ -522,9 +523,10 @@ browserSuite('STEP import dialogs', (open, host) => {
     // Read where the point lies once the dialog's layout has settled: rows
     // added to the table meanwhile may still move the view.
     let seen;
-    for (const end = Date.now() + 10000; seen !== heel && Date.now() < end;) {
+    await waitFor('the heel\'s colour where the point lies', async () => {
       seen = await pixel(page, await onPage(page, [20, 0]));
-    }
+      return seen === heel || undefined;
+    }, 10000).catch(() => {});
     assert.equal(seen, heel);
     assert.deepEqual(pageErrors(s), []);
   });
