@@ -325,16 +325,22 @@ class DesktopHost final : public Shell {
   }
 
 #ifdef VIBREL_TEST_SEAMS
-  // A test's script to /__test/dialogs or /__test/updater; false for another path.
+  // A test's script to one of the paths of test_seams.hpp; false for another path.
   bool serve_seam(WebKitURISchemeRequest* request) {
     std::string_view path = webkit_uri_scheme_request_get_uri(request);
     if (!path.starts_with(desktop_origin)) return false;
     path.remove_prefix(desktop_origin.size() - 1);
-    if (path != dialogs_seam_path && path != updater_seam_path) return false;
+    if (path != dialogs_seam_path && path != updater_seam_path && path != forget_seam_path) return false;
     auto body = read_body(request);
     Result<void, HttpRefusal> done = [&]() -> Result<void, HttpRefusal> {
       if (!body) return body.take_error();
       if (path == dialogs_seam_path) return scripted_dialogs_.add(*body);
+      if (path == forget_seam_path) {
+        // The document viewer's cache keeps no resource that no open page
+        // uses: a closed window's images are dropped with it.
+        webkit_web_context_set_cache_model(context_, WEBKIT_CACHE_MODEL_DOCUMENT_VIEWER);
+        return {};
+      }
       auto updater = scripted_updater(*body, app_.updater->current_version());
       if (!updater) return updater.take_error();
       app_.updater = std::move(*updater);

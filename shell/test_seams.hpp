@@ -2,7 +2,10 @@
 // What a test build lets a test script through either host: the answers of
 // the next file dialogs, and the server the updater asks. A host takes the
 // scripts as POSTs to /__test/dialogs and /__test/updater from its own pages;
-// a build without VIBREL_TEST_SEAMS has neither path nor this file.
+// the desktop host also takes /__test/forget_closed_windows, after which its
+// web engine keeps nothing that a closed window loaded, so that a window
+// opened next meets its images as the program's first one does. A build
+// without VIBREL_TEST_SEAMS has none of these paths nor this file.
 
 #include <deque>
 #include <filesystem>
@@ -18,6 +21,7 @@ namespace vibrel::shell {
 
 inline constexpr std::string_view dialogs_seam_path = "/__test/dialogs";
 inline constexpr std::string_view updater_seam_path = "/__test/updater";
+inline constexpr std::string_view forget_seam_path = "/__test/forget_closed_windows";
 
 // The answers the next file dialogs give, in order, instead of asking.
 class ScriptedDialogs {

@@ -1,7 +1,8 @@
 // What a desktop test does in the program's main window, through the
 // WebDriver session of launchDesktop: wait for the page's first results,
 // click and type as a user, call a command as the page does, and script the
-// host's test seams (file dialogs, updater) from the page.
+// host's test seams (file dialogs, updater, the web engine's memory of closed
+// windows) from the page.
 import { waitFor } from './desktop.js';
 
 const ELEMENT = 'element-6066-11e4-a52e-4f735466cecf';
@@ -67,4 +68,10 @@ export async function scriptDialogs(run, answers) {
 export async function scriptUpdater(run, settings) {
   const reply = await post(run, '/__test/updater', settings);
   if (reply.status !== 200) throw new Error(`the program refused the updater script: ${reply.body}`);
+}
+
+/** Has the program's web engine drop whatever a window loaded once the window closes (test seams). */
+export async function forgetClosedWindows(run) {
+  const reply = await post(run, '/__test/forget_closed_windows', null);
+  if (reply.status !== 200) throw new Error(`the program refused to forget closed windows: ${reply.body}`);
 }
