@@ -7,12 +7,12 @@ import { after, afterEach, before, describe, test } from 'node:test';
 import assert from 'node:assert/strict';
 import { readFileSync } from 'node:fs';
 import { artifactPath, hostAvailable, launchBrowser, openPage, startHost, usingStub } from '../support/host.js';
-import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
+import { figuresAtHand, listJumps, loadEveryFigure, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
 import { assertQuietPages, watchConsole } from '../support/page-console.js';
 
 // Jumps whose landing the test keeps as a screenshot.
 const SHOWN_JUMPS = ['s-5.3', 's-9.1', 's-12'];
-// Fresh pages open side by side for the jumps.
+// Tabs open side by side for the jumps.
 const PAGES_AT_ONCE = 3;
 
 // The manual's chapters and sections, in order.
@@ -161,37 +161,49 @@ describe('manual window page', { skip: (!hostAvailable() || usingStub) && 'needs
     assert.equal(new URL(page.url()).hash, '');
   });
 
+  // A manual opened again in the same tab is a page of its own: the host
+  // sends every file as not to be stored, so no figure that an earlier page
+  // loaded is at hand.
+  const openManual = (tab) => tab.goto(manualUrl());
+
+  test('a manual opened again after one that loaded every figure has none of the far ones at hand', async () => {
+    const tab = await browser.newPage({ viewport: { width: 1040, height: 900 } });
+    watchConsole(tab);
+    try {
+      await openManual(tab);
+      assert.equal(await tab.evaluate(loadEveryFigure), FIGURES.length);
+      await openManual(tab);
+      assert.deepEqual(await tab.evaluate(figuresAtHand), []);
+    } finally {
+      await tab.close();
+    }
+  });
+
   test('every entry of the contents and every cross-reference, clicked in a fresh manual, lands on its heading once the figures near it have loaded', async () => {
-    const freshPage = async () => {
-      // A page of its own, in a context of its own: no figure loaded or cached yet.
-      const fresh = await browser.newPage({ viewport: { width: 1040, height: 900 } });
-      watchConsole(fresh);
-      await fresh.goto(manualUrl());
-      return fresh;
-    };
-    const first = await freshPage();
-    const jumps = await first.evaluate(listJumps);
-    await first.close();
-    assert.equal(jumps.filter((j) => j.kind === 'contents').length, HEADINGS.length);
-    assert.ok(jumps.length > HEADINGS.length + 20, `${jumps.length} jumps`);
-    const missed = [];
-    const waiting = [...jumps];
-    // A few pages side by side, each jump in a page of its own.
-    const jumpAll = async () => {
-      for (let jump = waiting.shift(); jump; jump = waiting.shift()) {
-        const fresh = await freshPage();
-        try {
-          await fresh.locator(`xpath=${jump.xpath}`).click();
-          const why = missedLanding(await fresh.evaluate(settleAndMeasure, jump.id));
+    const tabs = await Promise.all(Array.from({ length: PAGES_AT_ONCE }, () => browser.newPage({ viewport: { width: 1040, height: 900 } })));
+    tabs.forEach(watchConsole);
+    try {
+      await openManual(tabs[0]);
+      const jumps = await tabs[0].evaluate(listJumps);
+      assert.equal(jumps.filter((j) => j.kind === 'contents').length, HEADINGS.length);
+      assert.ok(jumps.length > HEADINGS.length + 20, `${jumps.length} jumps`);
+      const missed = [];
+      const waiting = [...jumps];
+      // A few tabs side by side, each jump in a manual of its own.
+      const jumpAll = async (tab) => {
+        for (let jump = waiting.shift(); jump; jump = waiting.shift()) {
+          await openManual(tab);
+          await tab.locator(`xpath=${jump.xpath}`).click();
+          const why = missedLanding(await tab.evaluate(settleAndMeasure, jump.id));
           if (why) missed.push(`${jump.kind} « ${jump.text} » → ${jump.id}: ${why}`);
-          if (jump.kind === 'contents' && SHOWN_JUMPS.includes(jump.id)) await fresh.screenshot({ path: artifactPath(`manual-jump-${jump.id}.png`) });
-        } finally {
-          await fresh.close();
+          if (jump.kind === 'contents' && SHOWN_JUMPS.includes(jump.id)) await tab.screenshot({ path: artifactPath(`manual-jump-${jump.id}.png`) });
         }
-      }
-    };
-    await Promise.all(Array.from({ length: PAGES_AT_ONCE }, jumpAll));
-    assert.deepEqual(missed.sort(), []);
+      };
+      await Promise.all(tabs.map(jumpAll));
+      assert.deepEqual(missed.sort(), []);
+    } finally {
+      await Promise.all(tabs.map((tab) => tab.close()));
+    }
   });
 
   test('Escape, even from the contents, asks the host to close the manual window', async () => {

@@ -12,7 +12,7 @@ import { writeFileSync } from 'node:fs';
 import { artifactPath } from '../support/host.js';
 import { consoleErrors, desktopAvailable, launchDesktop, waitFor } from '../support/desktop.js';
 import { click, forgetClosedWindows } from '../support/desktop-page.js';
-import { listJumps, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
+import { figuresAtHand, listJumps, loadEveryFigure, missedLanding, settleAndMeasure } from '../support/manual-jumps.js';
 
 // Jumps whose landing the test keeps as a screenshot.
 const SHOWN_JUMPS = ['s-5.3', 's-9.1', 's-12'];
@@ -22,29 +22,6 @@ if (missing && process.env.CI) throw new Error(`desktop tests cannot run: ${miss
 
 /** A page function, run in the current window with the given arguments. */
 const inPage = (fn) => `return (${fn})(...arguments);`;
-
-/** In the page: loads every figure at once; how many loaded. */
-function loadEveryFigure() {
-  const figures = [...document.querySelectorAll('article.doc img')];
-  return Promise.all(figures.map((img) => new Promise((resolve) => {
-    img.addEventListener('load', resolve, { once: true });
-    img.addEventListener('error', resolve, { once: true });
-    img.loading = 'eager';
-    if (img.complete) resolve();
-  }))).then(() => figures.filter((img) => img.naturalWidth > 0).length);
-}
-
-/**
- * In the page: the figures more than a screen below the first one that are
- * loaded as soon as they are asked for, which only the web engine's memory
- * of an earlier window can give.
- */
-function figuresAtHand() {
-  const view = document.querySelector('.pane.manual').getBoundingClientRect();
-  const far = [...document.querySelectorAll('article.doc img')].filter((img) => img.getBoundingClientRect().top > view.bottom + view.height);
-  for (const img of far) img.loading = 'eager';
-  return far.filter((img) => img.complete && img.naturalWidth > 0).map((img) => img.getAttribute('src'));
-}
 
 describe('manual window', { skip: missing }, () => {
   let run;

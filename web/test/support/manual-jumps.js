@@ -1,6 +1,7 @@
 // The jumps of the manual's page, shared by its Chromium and desktop tests:
 // every entry of the contents and every cross-reference of the text, each
-// clicked in a freshly opened manual. After the jump the figures near the
+// clicked in a freshly opened manual, which has none of the figures that an
+// earlier manual loaded at hand. After the jump the figures near the
 // heading are made to load (as scrolling there makes the browser load them,
 // but without waiting on its own lazy-loading margins, which differ between
 // engines), and only then is the heading's place measured: a figure whose box
@@ -67,4 +68,27 @@ export function missedLanding({ top, atEnd, height }) {
   if (Math.abs(top - HEADING_MARGIN) <= LANDING_TOLERANCE) return null;
   if (atEnd && top > HEADING_MARGIN && top < height) return null;
   return `its heading is ${top.toFixed(0)} px below the top${atEnd ? ', the text scrolled to its end' : ''}`;
+}
+
+/** In the page: loads every figure at once; how many loaded. */
+export function loadEveryFigure() {
+  const figures = [...document.querySelectorAll('article.doc img')];
+  return Promise.all(figures.map((img) => new Promise((resolve) => {
+    img.addEventListener('load', resolve, { once: true });
+    img.addEventListener('error', resolve, { once: true });
+    img.loading = 'eager';
+    if (img.complete) resolve();
+  }))).then(() => figures.filter((img) => img.naturalWidth > 0).length);
+}
+
+/**
+ * In the page: the figures more than a screen below the first one that are
+ * loaded as soon as they are asked for, which only the web engine's memory
+ * of an earlier manual can give.
+ */
+export function figuresAtHand() {
+  const view = document.querySelector('.pane.manual').getBoundingClientRect();
+  const far = [...document.querySelectorAll('article.doc img')].filter((img) => img.getBoundingClientRect().top > view.bottom + view.height);
+  for (const img of far) img.loading = 'eager';
+  return far.filter((img) => img.complete && img.naturalWidth > 0).map((img) => img.getAttribute('src'));
 }
