@@ -5,7 +5,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 
 packages=(
-  build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev
+  build-essential cmake ninja-build pkg-config git python3 clang libclang-rt-14-dev lld
   libeigen3-dev nlohmann-json3-dev libfmt-dev libkissfft-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   libgtk-3-dev libglib2.0-dev-bin libwebkit2gtk-4.1-dev libsoup-3.0-dev webkit2gtk-driver

@@ -26,6 +26,9 @@ tsan_flags="-O1 -g1"
 # GoogleTest) are parsed and their templates compiled once per batch instead
 # of once per file, which halves the build.
 unity=-DCMAKE_UNITY_BUILD=ON
+# The sanitizer trees link with lld, which links their test executables, large
+# with the sanitizers' instrumentation, in a third of the time GNU ld takes.
+lld=-DCMAKE_EXE_LINKER_FLAGS=-fuse-ld=lld
 
 # The browser tests answer file dialogs through the host's test seam.
 cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIBREL_TEST_SEAMS=ON "$unity" >/dev/null
@@ -43,9 +46,9 @@ cmake --build build -j "$jobs" --target vibrel-sim vibrel_tests
 # or its links finish alone.
 build_sanitizer_trees() {
   cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$asan_flags" \
-    -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
+    -DVIBREL_SANITIZE=address,undefined -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity" "$lld"
   cmake -S . -B build-tsan -G Ninja -DCMAKE_BUILD_TYPE=Debug -DCMAKE_CXX_FLAGS_DEBUG="$tsan_flags" \
-    -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity"
+    -DVIBREL_SANITIZE=thread -DVIBREL_BENCH=OFF -DVIBREL_WIDE_KERNELS=OFF -DVIBREL_WERROR=ON "$unity" "$lld"
   local builds=()
   # Every source and header compiled on its own, syntax only, with its
   # target's flags: the batches above would hide a missing include.
