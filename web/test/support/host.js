@@ -65,6 +65,11 @@ export function launchBrowser() {
   return chromium.launch({ executablePath: CHROMIUM_PATH, args: [...CHROMIUM_ARGS, '--autoplay-policy=no-user-gesture-required'] });
 }
 
+// The hosts known to hold a solution: one of their replies held one. A host's
+// solution generation only grows, so every reply to an update asked of such a
+// host holds one too.
+const solvedHosts = new WeakSet();
+
 /**
  * A page on a fresh host, in the browser's locale unless `locale` names
  * another. `errors` collects console errors and page errors; the page's own
@@ -89,16 +94,17 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
   const replies = { cycles: 0 };
   // The update and motion responses, in the order of their requests; their
   // bodies are read only when a test asks, so that measurements stay honest,
-  // and those of the updates until one holds a solution.
+  // and those of the updates asked before the host was known to hold a
+  // solution, to find those that hold none. Each holds megabytes.
   const responses = { update: [], motion: [] };
-  let unsolved = true;
+  const askedOfSolvedHost = new WeakSet();
   page.on('response', (r) => {
     const path = new URL(r.url()).pathname;
     if (path === '/ipc/motion') replies.cycles += 1;
-    if (path === '/ipc/update' && unsolved) {
+    if (path === '/ipc/update' && !askedOfSolvedHost.has(r.request())) {
       r.json().then((reply) => {
         if (reply.fe_generation === 0) replies.cycles += 1;
-        else unsolved = false;
+        else solvedHosts.add(host);
       }, () => {});
     }
     if (path === '/ipc/update' || path === '/ipc/motion') responses[path.slice(5)].push(r);
@@ -109,7 +115,12 @@ export async function openPage(browser, host, { setup, locale, realUpdateCheck =
     const m = /\/ipc\/([a-z_]+)$/.exec(new URL(r.url()).pathname);
     if (!m) return;
     commands.push(m[1]);
-    if (m[1] === 'update') updates.push(JSON.parse(r.postData()));
+    // A page asks for motion only once a reply holds a solution.
+    if (m[1] === 'motion') solvedHosts.add(host);
+    if (m[1] === 'update') {
+      updates.push(JSON.parse(r.postData()));
+      if (solvedHosts.has(host)) askedOfSolvedHost.add(r);
+    }
   });
   if (setup) await setup(page);
   await page.goto(host.url);
