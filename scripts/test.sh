@@ -6,8 +6,13 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
 
-# The page: built into dist/, which the back end embeds, then its unit tests.
-(cd web && npm run --silent build >/dev/null && npm test --silent)
+# The page: built into dist/, which the back end embeds. Its unit tests run
+# beside the optimised build, since they and the page's build alone would
+# leave a processor idle.
+(cd web && npm run --silent build >/dev/null)
+(cd web && npm test --silent) &
+unit_tests=$!
+trap 'kill "$unit_tests" 2>/dev/null || true' EXIT
 
 jobs=$(nproc)
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
@@ -35,6 +40,7 @@ cmake -S . -B build -G Ninja -DCMAKE_BUILD_TYPE=Release -DVIBREL_WERROR=ON -DVIB
 # The program and the tests first; the benchmarks, which no test runs, are
 # compiled with the sanitizer trees below.
 cmake --build build -j "$jobs" --target vibrel-sim vibrel_tests
+wait "$unit_tests"
 
 # The check that every file compiles alone, the sanitizer trees, the fuzz
 # target and the benchmarks build in the background at the lowest priority
