@@ -55,7 +55,8 @@ describe('manual window', { skip: missing }, () => {
 
   test('a manual window opened after one that loaded every figure has none of the far ones at hand', async () => {
     const loaded = await inNewManual(() => run.webdriver.run(inPage(loadEveryFigure)));
-    assert.ok(loaded > 20, `${loaded} figures loaded`);
+    // The manual's 22 figures.
+    assert.equal(loaded, 22);
     assert.deepEqual(await inNewManual(() => run.webdriver.run(inPage(figuresAtHand))), []);
     quietProgram();
   });
